@@ -1,0 +1,189 @@
+#include "main.h"
+
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScreen>
+
+#include "TClickLabel.h"
+#include "TImgBtn.h"
+#include "TMemo.h"
+#include "TMove.h"
+#include "TNKImageForm.h"
+#include "answer_text.h"
+#include "application_address.h"
+#include "form_look.h"
+#include "mail_link.h"
+#include "prompts.h"
+#include "skin_pictures.h"
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+{
+    setWindowTitle(QStringLiteral("application generator"));
+    buildControls();
+    connectHandlers();
+    NKImageForm1->shapeWindow();
+    FormCreate();
+}
+
+TForm1::~TForm1()
+{
+    FormClose();  // a window destroyed without closing still cleans up
+}
+
+void TForm1::buildControls()
+{
+    ApplyFormLook(*this);
+
+    NKImageForm1 = new TNKImageForm(this);
+    NKImageForm1->setGeometry(0, 0, 425, 170);
+    NKImageForm1->setPicture(SkinPicture());
+
+    Label1 = MakeLabel(this, QPoint(72, 58), Prompt(1));
+    ImgBtn1 = MakeImageButton(this, QPoint(254, 114), QStringLiteral("begin"));
+    ImgBtn2 = MakeImageButton(this, QPoint(254, 114), QStringLiteral("next"));
+    ImgBtn3 = MakeImageButton(this, QPoint(254, 114), QStringLiteral("finish"));
+    ImgBtn4 = MakeImageButton(this, QPoint(383, 25), QStringLiteral("close"));
+    Label2 = MakeLabel(this, QPoint(64, 74),
+                       QStringLiteral("A file called velmoran.app will be generated. Please"));
+    Label3 = MakeLabel(this, QPoint(64, 90), QStringLiteral("e-mail this file to "));
+    Label4 = MakeMailLink(this, QPoint(160, 90), QString::fromLatin1(ApplicationAddress));
+    Memo1 = MakeMemo(this, QRect(64, 80, 265, 14), false);
+    Memo2 = MakeMemo(this, QRect(64, 80, 265, 28), true);
+
+    Label1->hide();
+    ImgBtn2->hide();
+    ImgBtn3->hide();
+    Label2->hide();
+    Label3->hide();
+    Label4->hide();
+    Memo1->hide();
+    Memo2->hide();
+
+    setTabOrder(Memo1, Memo2);
+    Move1 = new TMove(this, this);
+}
+
+void TForm1::connectHandlers()
+{
+    connect(ImgBtn1, &TImgBtn::clicked, this, &TForm1::ImgBtn1Click);
+    connect(ImgBtn2, &TImgBtn::clicked, this, &TForm1::ImgBtn2Click);
+    connect(ImgBtn3, &TImgBtn::clicked, this, &TForm1::ImgBtn3Click);
+    connect(ImgBtn4, &TImgBtn::clicked, this, &TForm1::ImgBtn4Click);
+    connect(Label4, &TClickLabel::clicked, this, &TForm1::Label4Click);
+    connect(Memo1, &TMemo::keyDown, this, &TForm1::Memo1KeyDown);
+    connect(NKImageForm1, &TNKImageForm::mouseDown, this, &TForm1::NKImageForm1MouseDown);
+    connect(NKImageForm1, &TNKImageForm::mouseMove, this, &TForm1::NKImageForm1MouseMove);
+    connect(NKImageForm1, &TNKImageForm::mouseUp, this, &TForm1::NKImageForm1MouseUp);
+}
+
+void TForm1::FormCreate()
+{
+    questionnaire.reset();
+}
+
+void TForm1::FormClose()
+{
+    if (closed_)
+        return;
+    closed_ = true;
+}
+
+void TForm1::ImgBtn1Click()
+{
+    ImgBtn2->show();
+    ImgBtn1->hide();
+    Label1->show();
+    Memo1->show();
+}
+
+void TForm1::ImgBtn2Click()
+{
+    switch (questionnaire.next(FirstLine(Memo1->toPlainText()))) {
+    case NextStep::Blocked:
+        return;
+    case NextStep::OneLine:
+        setPrompt(Prompt(QuestionIndex()));
+        Memo1->clear();
+        return;
+    case NextStep::FreeText:
+        // The hidden one-line field keeps the tenth answer.
+        setPrompt(Prompt(QuestionIndex()));
+        Memo2->show();
+        Memo1->hide();
+        Memo2->setFocus();
+        return;
+    case NextStep::Done:
+        Memo2->hide();
+        setPrompt(DoneText());
+        Label2->show();
+        Label3->show();
+        Label4->show();
+        ImgBtn3->show();
+        ImgBtn2->hide();
+        return;
+    }
+}
+
+void TForm1::ImgBtn3Click()
+{
+    Label1->hide();
+    Memo1->hide();
+    close();
+}
+
+void TForm1::ImgBtn4Click()
+{
+    close();
+}
+
+void TForm1::Label4Click()
+{
+    // Whether a mail program answers is the desktop's affair.
+    QDesktopServices::openUrl(MailLinkUrl(QString::fromLatin1(ApplicationAddress)));
+}
+
+void TForm1::Memo1KeyDown(int key)
+{
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        ImgBtn2Click();
+}
+
+void TForm1::NKImageForm1MouseDown(QMouseEvent* event)
+{
+    Move1->mouseDown(event->button(), event->globalPosition());
+}
+
+void TForm1::NKImageForm1MouseMove(QMouseEvent* event)
+{
+    Move1->mouseMove(event->globalPosition());
+}
+
+void TForm1::NKImageForm1MouseUp(QMouseEvent* event)
+{
+    Move1->mouseUp(event->button(), event->globalPosition());
+}
+
+void TForm1::setPrompt(const QString& text)
+{
+    Label1->setText(text);
+    Label1->adjustSize();
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        if (const QScreen* screen = this->screen())
+            move(screen->geometry().center() - rect().center());
+    }
+    QWidget::showEvent(event);
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    event->accept();
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QWidget>
+
+#include "questionnaire.h"
+
+class QLabel;
+class TClickLabel;
+class TImgBtn;
+class TMemo;
+class TMove;
+class TNKImageForm;
+
+// The program's one window: the skin, the questionnaire's controls and the
+// handlers that drive them.
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Controls, stacked from bottom to top in this order. Owned by the window.
+    TNKImageForm* NKImageForm1 = nullptr;
+    QLabel* Label1 = nullptr;
+    TImgBtn* ImgBtn1 = nullptr;
+    TImgBtn* ImgBtn2 = nullptr;
+    TImgBtn* ImgBtn3 = nullptr;
+    TImgBtn* ImgBtn4 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    TClickLabel* Label4 = nullptr;
+    TMemo* Memo1 = nullptr;
+    TMemo* Memo2 = nullptr;
+    TMove* Move1 = nullptr;
+
+    Questionnaire questionnaire;
+    int QuestionIndex() const { return questionnaire.QuestionIndex; }
+    const AnswerList& Answers() const { return questionnaire.Answers; }
+
+    void FormCreate();
+    void FormClose();
+    void ImgBtn1Click();
+    void ImgBtn2Click();
+    void ImgBtn3Click();
+    void ImgBtn4Click();
+    void Label4Click();
+    void Memo1KeyDown(int key);
+    void NKImageForm1MouseDown(QMouseEvent* event);
+    void NKImageForm1MouseMove(QMouseEvent* event);
+    void NKImageForm1MouseUp(QMouseEvent* event);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls();
+    void connectHandlers();
+    void setPrompt(const QString& text);
+
+    bool shownOnce_ = false;
+    bool closed_ = false;
+};

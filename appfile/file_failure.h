@@ -1,0 +1,22 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// A failure to write a file, with the message the applicant sees:
+// "Dateizugriff verweigert", "Datei NAME kann nicht erstellt werden" or
+// "E/A-Fehler N" with the system's error number.
+class FileFailure : public std::runtime_error {
+public:
+    FileFailure(const std::string& message, int errorNumber)
+        : std::runtime_error(message), errorNumber_(errorNumber)
+    {
+    }
+    int errorNumber() const { return errorNumber_; }
+
+    static FileFailure cannotCreate(const std::string& name, int errorNumber);
+    static FileFailure inOut(int errorNumber);
+
+private:
+    int errorNumber_;
+};

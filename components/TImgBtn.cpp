@@ -1,0 +1,55 @@
+#include "TImgBtn.h"
+
+#include <QPainter>
+
+TImgBtn::TImgBtn(QWidget* parent) : QAbstractButton(parent)
+{
+    setAttribute(Qt::WA_Hover);  // repaint on enter and leave
+    setFocusPolicy(Qt::NoFocus);  // the answer fields own the keyboard
+}
+
+void TImgBtn::setPictures(const QImage& normal, const QImage& hover, const QImage& pressed)
+{
+    normal_ = normal;
+    hover_ = hover;
+    pressed_ = pressed;
+    setFixedSize(normal_.size());
+    update();
+}
+
+TImgBtn::Look TImgBtn::look() const
+{
+    // isDown() follows the pointer while a press on this button is held:
+    // it is false once the pointer leaves and true again when it returns.
+    if (isDown())
+        return Look::Pressed;
+    if (underMouse())
+        return Look::Hover;
+    return Look::Normal;
+}
+
+QSize TImgBtn::sizeHint() const
+{
+    return normal_.size();
+}
+
+void TImgBtn::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    switch (look()) {
+    case Look::Pressed:
+        painter.drawImage(0, 0, pressed_);
+        break;
+    case Look::Hover:
+        painter.drawImage(0, 0, hover_);
+        break;
+    case Look::Normal:
+        painter.drawImage(0, 0, normal_);
+        break;
+    }
+}
+
+bool TImgBtn::hitButton(const QPoint& position) const
+{
+    return rect().contains(position);
+}

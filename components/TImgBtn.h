@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QImage>
+
+// A picture button: normal, hover and pressed pictures, sized to its
+// picture. A click fires when the left button is released over it.
+class TImgBtn : public QAbstractButton {
+    Q_OBJECT
+public:
+    enum class Look { Normal, Hover, Pressed };
+
+    explicit TImgBtn(QWidget* parent = nullptr);
+
+    void setPictures(const QImage& normal, const QImage& hover, const QImage& pressed);
+    Look look() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool hitButton(const QPoint& position) const override;
+
+private:
+    QImage normal_;
+    QImage hover_;
+    QImage pressed_;
+};

@@ -1,0 +1,48 @@
+#include "TNKImageForm.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "skin_shape.h"
+
+TNKImageForm::TNKImageForm(QWidget* parent) : QWidget(parent) {}
+
+void TNKImageForm::setPicture(const QImage& picture)
+{
+    picture_ = picture;
+    shown_ = CutOutPicture(picture_, transparentColor_, tolerance_);
+    setFixedSize(picture_.size());
+    update();
+}
+
+void TNKImageForm::shapeWindow()
+{
+    QWidget* form = window();
+    shown_ = CutOutPicture(picture_, transparentColor_, tolerance_);
+    form->setFixedSize(picture_.size());
+    form->setMask(ShapeOfPicture(picture_, transparentColor_, tolerance_));
+}
+
+void TNKImageForm::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    // Cut-out pixels are drawn clear: where the platform shapes the window
+    // by its alpha channel (Wayland), that is what cuts them out.
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, shown_);
+}
+
+void TNKImageForm::mousePressEvent(QMouseEvent* event)
+{
+    emit mouseDown(event);
+}
+
+void TNKImageForm::mouseMoveEvent(QMouseEvent* event)
+{
+    emit mouseMove(event);
+}
+
+void TNKImageForm::mouseReleaseEvent(QMouseEvent* event)
+{
+    emit mouseUp(event);
+}

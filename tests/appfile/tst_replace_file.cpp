@@ -1,0 +1,185 @@
+#include <QtTest>
+
+#include <csignal>
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "file_failure.h"
+#include "replace_file.h"
+
+namespace {
+
+constexpr uid_t Nobody = 65534;
+
+// Runs the writer in a child process as an unprivileged user (root ignores
+// file permissions), with optional limits, and returns its failure message
+// or "ok".
+QString WriteInChild(const QString& directory, const QByteArray& bytes,
+                     const std::function<void()>& setUp = {})
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        qFatal("pipe");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        if (::geteuid() == 0
+            && (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
+            ::_exit(3);
+        if (setUp)
+            setUp();
+        std::string message = "ok";
+        try {
+            ReplaceFile(directory.toStdString(), "velmoran.app", bytes);
+        } catch (const FileFailure& failure) {
+            message = failure.what();
+        }
+        const ssize_t written = ::write(channel[1], message.data(), message.size());
+        ::_exit(written == ssize_t(message.size()) ? 0 : 4);
+    }
+    ::close(channel[1]);
+    QByteArray message;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        message.append(buffer, got);
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return QStringLiteral("child failed with status %1").arg(status);
+    return QString::fromUtf8(message);
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+void LimitFileSize()
+{
+    std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+    const rlimit limit{1000, 1000};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+}  // namespace
+
+class TestReplaceFile : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void writesANewFile();
+    void replacesAnEarlierFile();
+    void failures_data();
+    void failures();
+    void writesInPlaceWhenOnlyTheFileIsWritable();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString target_;
+    const QByteArray earlier_ = "earlier application\r\n";
+    const QByteArray fresh_ = QByteArray(5000, 'x');
+};
+
+void TestReplaceFile::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    if (::geteuid() == 0)
+        QCOMPARE(::chown(QFile::encodeName(dir_->path()).constData(), Nobody, Nobody), 0);
+    target_ = dir_->filePath(QStringLiteral("velmoran.app"));
+}
+
+void TestReplaceFile::writesANewFile()
+{
+    QCOMPARE(WriteInChild(dir_->path(), fresh_), QStringLiteral("ok"));
+    QCOMPARE(ReadAll(target_), fresh_);
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"velmoran.app"});
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat info {};
+    QCOMPARE(::stat(QFile::encodeName(target_).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, 0666 & ~mask);
+}
+
+void TestReplaceFile::replacesAnEarlierFile()
+{
+    WriteBytes(target_, earlier_);
+    if (::geteuid() == 0)
+        QCOMPARE(::chown(QFile::encodeName(target_).constData(), Nobody, Nobody), 0);
+    QCOMPARE(WriteInChild(dir_->path(), fresh_), QStringLiteral("ok"));
+    QCOMPARE(ReadAll(target_), fresh_);
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+void TestReplaceFile::failures_data()
+{
+    QTest::addColumn<QString>("provoke");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("read-only directory") << "directory" << "Dateizugriff verweigert";
+    QTest::newRow("read-only earlier file") << "file" << "Dateizugriff verweigert";
+    QTest::newRow("full disk") << "limit" << "E/A-Fehler 27";
+    QTest::newRow("a directory in the way") << "in the way" << "Datei velmoran.app kann nicht erstellt werden";
+    QTest::newRow("missing directory") << "missing" << "Datei velmoran.app kann nicht erstellt werden";
+}
+
+// Each failure leaves the earlier file as it was and no temporary file.
+void TestReplaceFile::failures()
+{
+    QFETCH(QString, provoke);
+    QFETCH(QString, message);
+    const QByteArray path = QFile::encodeName(dir_->path());
+    QString directory = dir_->path();
+    std::function<void()> setUp;
+    if (provoke == "in the way") {
+        QVERIFY(QDir(directory).mkdir(QStringLiteral("velmoran.app")));
+    } else {
+        WriteBytes(target_, earlier_);
+        if (::geteuid() == 0)
+            QCOMPARE(::chown(QFile::encodeName(target_).constData(), Nobody, Nobody), 0);
+    }
+    if (provoke == "directory") {
+        QCOMPARE(::chmod(QFile::encodeName(target_).constData(), 0444), 0);
+        QCOMPARE(::chmod(path.constData(), 0555), 0);
+    } else if (provoke == "file") {
+        QCOMPARE(::chmod(QFile::encodeName(target_).constData(), 0444), 0);
+    } else if (provoke == "limit") {
+        setUp = LimitFileSize;
+    } else if (provoke == "missing") {
+        directory += QStringLiteral("/not-there");
+    }
+
+    QCOMPARE(WriteInChild(directory, fresh_, setUp), message);
+    ::chmod(path.constData(), 0755);
+    if (provoke != "in the way")
+        QCOMPARE(ReadAll(target_), earlier_);
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+}
+
+void TestReplaceFile::writesInPlaceWhenOnlyTheFileIsWritable()
+{
+    WriteBytes(target_, earlier_);
+    const QByteArray file = QFile::encodeName(target_);
+    if (::geteuid() == 0)
+        QCOMPARE(::chown(file.constData(), Nobody, Nobody), 0);
+    QCOMPARE(::chmod(QFile::encodeName(dir_->path()).constData(), 0555), 0);
+    QCOMPARE(WriteInChild(dir_->path(), fresh_), QStringLiteral("ok"));
+    ::chmod(QFile::encodeName(dir_->path()).constData(), 0755);
+    QCOMPARE(ReadAll(target_), fresh_);
+}
+
+QTEST_APPLESS_MAIN(TestReplaceFile)
+#include "tst_replace_file.moc"
