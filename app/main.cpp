@@ -9,14 +9,19 @@
 
 #include "TClickLabel.h"
 #include "TImgBtn.h"
+#include "TMidasPlay.h"
 #include "TMemo.h"
 #include "TMove.h"
 #include "TNKImageForm.h"
 #include "answer_text.h"
+#include "app_file_format.h"
+#include "background_music.h"
 #include "application_address.h"
 #include "form_look.h"
 #include "mail_link.h"
+#include "memo_lines.h"
 #include "prompts.h"
+#include "replace_file.h"
 #include "skin_pictures.h"
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
@@ -64,6 +69,7 @@ void TForm1::buildControls()
 
     setTabOrder(Memo1, Memo2);
     Move1 = new TMove(this, this);
+    MidasPlay1 = new TMidasPlay(this);
 }
 
 void TForm1::connectHandlers()
@@ -81,6 +87,7 @@ void TForm1::connectHandlers()
 
 void TForm1::FormCreate()
 {
+    TunePath = StartBackgroundMusic(*MidasPlay1, ClockSeededRandom());
     questionnaire.reset();
 }
 
@@ -89,6 +96,7 @@ void TForm1::FormClose()
     if (closed_)
         return;
     closed_ = true;
+    StopBackgroundMusic(*MidasPlay1, TunePath);
 }
 
 void TForm1::ImgBtn1Click()
@@ -131,7 +139,15 @@ void TForm1::ImgBtn3Click()
 {
     Label1->hide();
     Memo1->hide();
+    WriteAppFile();
     close();
+}
+
+void TForm1::WriteAppFile()
+{
+    const QByteArray bytes = AppFileBytes(Answers(), DisplayedLines(*Memo2),
+                                          QString::fromLatin1(ApplicationAddress));
+    ReplaceFile(".", AppFileName, bytes);  // the current directory
 }
 
 void TForm1::ImgBtn4Click()

@@ -8,6 +8,7 @@ class QLabel;
 class TClickLabel;
 class TImgBtn;
 class TMemo;
+class TMidasPlay;
 class TMove;
 class TNKImageForm;
 
@@ -32,6 +33,10 @@ public:
     TMemo* Memo1 = nullptr;
     TMemo* Memo2 = nullptr;
     TMove* Move1 = nullptr;
+    TMidasPlay* MidasPlay1 = nullptr;
+
+    // The scratch copy of the tune that plays, while the window is open.
+    QString TunePath;
 
     Questionnaire questionnaire;
     int QuestionIndex() const { return questionnaire.QuestionIndex; }
@@ -45,6 +50,7 @@ public:
     void ImgBtn4Click();
     void Label4Click();
     void Memo1KeyDown(int key);
+    void WriteAppFile();
     void NKImageForm1MouseDown(QMouseEvent* event);
     void NKImageForm1MouseMove(QMouseEvent* event);
     void NKImageForm1MouseUp(QMouseEvent* event);

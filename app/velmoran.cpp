@@ -1,11 +1,17 @@
 #include <QIcon>
 
+#include <csignal>
+
 #include "TApplication.h"
 #include "main.h"
 #include "skin_pictures.h"
+#include "termination_signals.h"
 
 int main(int argc, char* argv[])
 {
+    // Past a file-size limit a write should fail and be reported, not end the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+
     TApplication application(argc, argv);
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64, 128, 256})
@@ -13,6 +19,7 @@ int main(int argc, char* argv[])
     application.setWindowIcon(icon);
 
     TForm1 Form1;
+    TerminationSignals onTermination([&Form1] { Form1.close(); });
     Form1.show();
     return application.exec();
 }

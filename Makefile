@@ -1,0 +1,36 @@
+# Two commands on a fresh Debian 12 or Ubuntu machine: `make run` and
+# `make test`. Both first install whatever Debian packages are missing.
+
+BUILD_DIR  ?= build
+BUILD_TYPE ?= RelWithDebInfo
+JOBS       ?= $(shell nproc)
+
+# Building, running and testing the program.
+PACKAGES := g++ make cmake pkg-config qt6-base-dev libgl-dev libjpeg-dev \
+            libopenmpt-dev libsdl2-dev libgtest-dev fonts-liberation2 xdg-utils \
+            xvfb xauth xdotool x11-utils libx11-dev libxext-dev xmp qt6-wayland
+
+.PHONY: all deps build run test resources clean
+
+all: build
+
+deps:
+	@tools/install-packages.sh $(PACKAGES)
+
+build: deps
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) >/dev/null
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: build
+	./$(BUILD_DIR)/velmoran
+
+test: build
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# Rebuilds the pictures and tunes in resources/ from their sources in tools/.
+resources: deps
+	@cmake -S tools -B $(BUILD_DIR)/tools -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(BUILD_DIR)/tools -j $(JOBS) --target resources
+
+clean:
+	rm -rf $(BUILD_DIR)

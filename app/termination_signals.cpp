@@ -1,0 +1,62 @@
+#include "termination_signals.h"
+
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int HandledSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// The write end, for the signal handler: the only state it may touch.
+volatile sig_atomic_t signalSocket = -1;
+int readSocket = -1;
+
+void OnSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t ignored = ::write(signalSocket, &byte, 1);
+}
+
+}  // namespace
+
+TerminationSignals::TerminationSignals(std::function<void()> onSignal, QObject* parent)
+    : QObject(parent), onSignal_(std::move(onSignal))
+{
+    int sockets[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, sockets) != 0)
+        throw std::runtime_error("cannot set up signal handling");
+    signalSocket = sockets[0];
+    readSocket = sockets[1];
+    notifier_ = new QSocketNotifier(readSocket, QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &TerminationSignals::readSignal);
+
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : HandledSignals)
+        ::sigaction(signal, &action, nullptr);
+}
+
+TerminationSignals::~TerminationSignals()
+{
+    for (int signal : HandledSignals)
+        std::signal(signal, SIG_DFL);
+    delete notifier_;
+    ::close(signalSocket);
+    ::close(readSocket);
+    signalSocket = -1;
+    readSocket = -1;
+}
+
+void TerminationSignals::readSignal()
+{
+    char bytes[16];
+    while (::read(readSocket, bytes, sizeof bytes) > 0) {
+    }
+    onSignal_();
+}

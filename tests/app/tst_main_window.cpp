@@ -1,0 +1,530 @@
+#include <QtTest>
+
+#include <QDesktopServices>
+#include <QLabel>
+
+#include <csignal>
+#include <sys/resource.h>
+
+#include "TApplication.h"
+#include "TClickLabel.h"
+#include "TImgBtn.h"
+#include "TMemo.h"
+#include "TMove.h"
+#include "TNKImageForm.h"
+#include "app_file_format.h"
+#include "main.h"
+#include "memo_lines.h"
+#include "skin_shape.h"
+
+namespace {
+
+struct ShownError {
+    QString caption;
+    QString text;
+};
+QList<ShownError> shownErrors;
+
+// Receives what the mail link hands to the desktop.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+void Answer(TForm1& form, const QString& text)
+{
+    form.Memo1->setPlainText(text);
+    QTest::keyClick(form.Memo1, Qt::Key_Return);
+}
+
+// Begins and answers the first `count` one-line questions.
+void AnswerQuestions(TForm1& form, int count)
+{
+    form.ImgBtn1Click();
+    for (int k = 1; k <= count; ++k)
+        Answer(form, QStringLiteral("answer %1").arg(k));
+}
+
+QStringList VisibleControls(const TForm1& form)
+{
+    QStringList visible;
+    const QList<QPair<QString, const QWidget*>> controls = {
+        {"Label1", form.Label1}, {"ImgBtn1", form.ImgBtn1}, {"ImgBtn2", form.ImgBtn2},
+        {"ImgBtn3", form.ImgBtn3}, {"ImgBtn4", form.ImgBtn4}, {"Label2", form.Label2},
+        {"Label3", form.Label3}, {"Label4", form.Label4}, {"Memo1", form.Memo1},
+        {"Memo2", form.Memo2},
+    };
+    for (const auto& [name, control] : controls)
+        if (control->isVisible())
+            visible << name;
+    return visible;
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void windowSettings();
+    void controlsSitWhereTheyBelong_data();
+    void controlsSitWhereTheyBelong();
+    void windowIsShapedBySkin();
+    void stages_data();
+    void stages();
+    void emptyAnswerBlocksNextAndEnter();
+    void answersAreKeptAsTyped_data();
+    void answersAreKeptAsTyped();
+    void beginLeavesFocusAlone();
+    void freeTextTakesFocusAndKeepsItsLines();
+    void mailLinkOpensMessage();
+    void closeButtonWorksInEveryStage_data();
+    void closeButtonWorksInEveryStage();
+    void failureInHandlerIsShownAndProgramGoesOn();
+    void leftDragMovesWindowRightDragDoesNot();
+    void imageButtonLooksAndClickRule();
+    void freeTextLines_data();
+    void freeTextLines();
+    void finishWritesFileAndCloses();
+    void finishFailureKeepsDoneStageUntilRetry();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+    QString startDir_;
+};
+
+void TestMainWindow::init()
+{
+    shownErrors.clear();
+    dir_ = std::make_unique<QTemporaryDir>();
+    startDir_ = QDir::currentPath();
+    QDir::setCurrent(dir_->path());
+}
+
+void TestMainWindow::cleanup()
+{
+    QDir::setCurrent(startDir_);
+}
+
+void TestMainWindow::windowSettings()
+{
+    TForm1 form;
+    QCOMPARE(form.windowTitle(), QStringLiteral("application generator"));
+    QCOMPARE(qApp->applicationDisplayName(), QStringLiteral("[ vsr vozoro ]"));
+    QVERIFY(form.windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(form.size(), QSize(425, 170));
+    QCOMPARE(form.palette().color(QPalette::Window), QColor(128, 128, 128));
+    QCOMPARE(form.QuestionIndex(), 1);
+    form.show();
+    const QRect screen = form.screen()->geometry();
+    QCOMPARE(form.geometry().center(), screen.center());
+}
+
+void TestMainWindow::controlsSitWhereTheyBelong_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::newRow("skin") << "NKImageForm1" << QRect(0, 0, 425, 170);
+    QTest::newRow("begin") << "ImgBtn1" << QRect(254, 114, 84, 33);
+    QTest::newRow("next") << "ImgBtn2" << QRect(254, 114, 84, 33);
+    QTest::newRow("finish") << "ImgBtn3" << QRect(254, 114, 84, 33);
+    QTest::newRow("close") << "ImgBtn4" << QRect(383, 25, 16, 15);
+    QTest::newRow("one-line field") << "Memo1" << QRect(64, 80, 265, 14);
+    QTest::newRow("free-text box") << "Memo2" << QRect(64, 80, 265, 28);
+}
+
+void TestMainWindow::controlsSitWhereTheyBelong()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    TForm1 form;
+    const QHash<QString, QWidget*> controls = {
+        {"NKImageForm1", form.NKImageForm1}, {"ImgBtn1", form.ImgBtn1}, {"ImgBtn2", form.ImgBtn2},
+        {"ImgBtn3", form.ImgBtn3}, {"ImgBtn4", form.ImgBtn4}, {"Memo1", form.Memo1},
+        {"Memo2", form.Memo2}};
+    QCOMPARE(controls[name]->geometry(), geometry);
+    // Labels: place, font, colour; the skin lies under everything else.
+    QCOMPARE(form.Label1->pos(), QPoint(72, 58));
+    QCOMPARE(form.Label4->pos(), QPoint(160, 90));
+    QCOMPARE(form.Label1->font().pixelSize(), 11);
+    QVERIFY(form.Label1->font().bold());
+    QCOMPARE(QFontInfo(form.Label1->font()).family(), QStringLiteral("Liberation Sans"));
+    QVERIFY(form.Label4->font().underline());
+    QCOMPARE(form.Label4->palette().color(QPalette::WindowText), QColor(192, 192, 192));
+    QCOMPARE(form.Label4->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(form.children().indexOf(form.NKImageForm1), 0);
+    QCOMPARE(form.ImgBtn4->accessibleName(), QStringLiteral("close"));
+}
+
+void TestMainWindow::windowIsShapedBySkin()
+{
+    TForm1 form;
+    const QImage skin = form.NKImageForm1->picture();
+    const QRegion mask = form.mask();
+    QVERIFY(!mask.isEmpty());
+    QCOMPARE(mask, ShapeOfPicture(skin, QColor(128, 128, 128), 0));
+    int kept = 0;
+    for (int y = 0; y < skin.height(); ++y)
+        for (int x = 0; x < skin.width(); ++x) {
+            const bool grey = (skin.pixel(x, y) & 0xFFFFFF) == 0x808080;
+            QCOMPARE(mask.contains(QPoint(x, y)), !grey);
+            kept += grey ? 0 : 1;
+        }
+    QVERIFY(kept > 425 * 170 / 2);
+    QVERIFY(!mask.contains(QPoint(0, 0)));  // the panel's rounded corner is cut out
+}
+
+void TestMainWindow::stages_data()
+{
+    QTest::addColumn<int>("answers");  // -1: not begun
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("prompt");
+    QTest::addColumn<QStringList>("visible");
+    QTest::newRow("welcome") << -1 << 1 << "what is your nickname?" << QStringList{"ImgBtn1", "ImgBtn4"};
+    const QStringList oneLine = {"Label1", "ImgBtn2", "ImgBtn4", "Memo1"};
+    QTest::newRow("question 1") << 0 << 1 << "what is your nickname?" << oneLine;
+    QTest::newRow("question 2") << 1 << 2 << "in which country do you live ?" << oneLine;
+    QTest::newRow("question 10") << 9 << 10 << "you are best at ?" << oneLine;
+    QTest::newRow("free text") << 10 << 11 << "please add something (more than 2 lines plz)"
+                               << QStringList{"Label1", "ImgBtn2", "ImgBtn4", "Memo2"};
+    QTest::newRow("done") << 11 << 12 << "Done. Click finish to complete the signup process."
+                          << QStringList{"Label1", "ImgBtn3", "ImgBtn4", "Label2", "Label3", "Label4"};
+}
+
+void TestMainWindow::stages()
+{
+    QFETCH(int, answers);
+    QFETCH(int, index);
+    QFETCH(QString, prompt);
+    QFETCH(QStringList, visible);
+    TForm1 form;
+    form.show();
+    if (answers >= 0) {
+        AnswerQuestions(form, std::min(answers, 10));
+        if (answers == 11)
+            form.ImgBtn2Click();  // next on the free-text page, box left empty
+    }
+    QCOMPARE(form.QuestionIndex(), index);
+    QCOMPARE(form.Label1->text(), prompt);
+    QCOMPARE(VisibleControls(form), visible);
+    if (answers >= 10) {
+        // The hidden one-line field keeps the tenth answer.
+        QCOMPARE(form.Memo1->toPlainText(), QStringLiteral("answer 10"));
+        QCOMPARE(form.Answers()[10], QStringLiteral("answer 10"));
+    }
+}
+
+void TestMainWindow::emptyAnswerBlocksNextAndEnter()
+{
+    TForm1 form;
+    form.show();
+    form.ImgBtn1Click();
+    QTest::mouseClick(form.ImgBtn2, Qt::LeftButton);
+    QTest::keyClick(form.Memo1, Qt::Key_Return);
+    QCOMPARE(form.QuestionIndex(), 1);
+    QCOMPARE(form.Label1->text(), QStringLiteral("what is your nickname?"));
+    QCOMPARE(form.Memo1->toPlainText(), QString());  // Enter added no line
+    QTest::keyClicks(form.Memo1, QStringLiteral("nick"));
+    QTest::mouseClick(form.ImgBtn2, Qt::LeftButton);
+    QCOMPARE(form.QuestionIndex(), 2);
+    QCOMPARE(form.Answers()[1], QStringLiteral("nick"));
+    QCOMPARE(form.Memo1->toPlainText(), QString());
+}
+
+void TestMainWindow::answersAreKeptAsTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("paste");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("spaces only") << "   " << false << "   ";
+    QTest::newRow("leading and trailing spaces") << "  nick  " << false << "  nick  ";
+    const QString longAnswer = QStringLiteral(
+        "a.very.long.address.that.does.not.fit.the.field@some-long-domain-name.example");
+    QTest::newRow("longer than the field") << longAnswer << false << longAnswer;
+    QTest::newRow("pasted lines") << "first line\nsecond line\n" << true << "first line";
+}
+
+void TestMainWindow::answersAreKeptAsTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, paste);
+    QFETCH(QString, stored);
+    TForm1 form;
+    form.show();
+    form.ImgBtn1Click();
+    if (paste)
+        form.Memo1->insertPlainText(typed);
+    else
+        QTest::keyClicks(form.Memo1, typed);
+    QTest::keyClick(form.Memo1, Qt::Key_Return);
+    QCOMPARE(form.QuestionIndex(), 2);
+    QCOMPARE(form.Answers()[1], stored);
+    QCOMPARE(form.Memo1->toPlainText(), QString());
+}
+
+void TestMainWindow::beginLeavesFocusAlone()
+{
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.ImgBtn1Click();
+    QVERIFY(!form.Memo1->hasFocus());
+    QTest::keyClick(&form, Qt::Key_Tab);  // the field is first in the tab order
+    QVERIFY(form.Memo1->hasFocus());
+}
+
+void TestMainWindow::freeTextTakesFocusAndKeepsItsLines()
+{
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    AnswerQuestions(form, 10);
+    QVERIFY(form.Memo2->hasFocus());
+    QTest::keyClicks(form.Memo2, QStringLiteral("abc"));
+    QTest::keyClick(form.Memo2, Qt::Key_Return);
+    QTest::keyClicks(form.Memo2, QStringLiteral("def"));
+    QCOMPARE(form.QuestionIndex(), 11);  // Enter here never means next
+    QCOMPARE(form.Memo2->toPlainText(), QStringLiteral("abc\ndef"));
+    QTest::mouseClick(form.ImgBtn2, Qt::LeftButton);
+    QCOMPARE(form.QuestionIndex(), 12);
+}
+
+void TestMainWindow::mailLinkOpensMessage()
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
+    TForm1 form;
+    form.show();
+    AnswerQuestions(form, 10);
+    form.ImgBtn2Click();
+    QTest::mouseClick(form.Label4, Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+    QCOMPARE(catcher.urls.size(), 1);
+    QCOMPARE(catcher.urls[0].toEncoded(),
+             QByteArray("mailto:") + form.Label4->text().toLatin1() + "?subject=VSR%20Application");
+}
+
+void TestMainWindow::closeButtonWorksInEveryStage_data()
+{
+    QTest::addColumn<int>("answers");
+    QTest::newRow("welcome") << -1;
+    QTest::newRow("question 1") << 0;
+    QTest::newRow("question 6") << 5;
+    QTest::newRow("free text") << 10;
+    QTest::newRow("done") << 11;
+}
+
+void TestMainWindow::closeButtonWorksInEveryStage()
+{
+    QFETCH(int, answers);
+    TForm1 form;
+    form.show();
+    if (answers >= 0)
+        AnswerQuestions(form, std::min(answers, 10));
+    if (answers == 11)
+        form.ImgBtn2Click();
+    QTest::mouseClick(form.ImgBtn4, Qt::LeftButton);
+    QVERIFY(!form.isVisible());
+    QVERIFY(!QFile::exists(QStringLiteral("velmoran.app")));
+}
+
+void TestMainWindow::failureInHandlerIsShownAndProgramGoesOn()
+{
+    TForm1 form;
+    form.show();
+    QObject::connect(form.ImgBtn1, &TImgBtn::clicked, &form, [] {
+        throw std::runtime_error("Etwas ging schief");
+    });
+    QTest::mouseClick(form.ImgBtn1, Qt::LeftButton);
+    QCOMPARE(shownErrors.size(), 1);
+    QCOMPARE(shownErrors[0].caption, QStringLiteral("[ vsr vozoro ]"));
+    QCOMPARE(shownErrors[0].text, QStringLiteral("Etwas ging schief."));
+    // The window is still there and still answers.
+    QVERIFY(form.isVisible());
+    QTest::keyClicks(form.Memo1, QStringLiteral("x"));
+    QTest::keyClick(form.Memo1, Qt::Key_Return);
+    QCOMPARE(form.QuestionIndex(), 2);
+
+    shownErrors.clear();
+    QObject::connect(form.ImgBtn2, &TImgBtn::clicked, &form, [] {
+        throw std::runtime_error("Schon mit Punkt.");
+    });
+    QTest::mouseClick(form.ImgBtn2, Qt::LeftButton);
+    QCOMPARE(shownErrors.size(), 1);
+    QCOMPARE(shownErrors[0].text, QStringLiteral("Schon mit Punkt."));
+}
+
+void TestMainWindow::leftDragMovesWindowRightDragDoesNot()
+{
+    TForm1 form;
+    form.show();
+    form.Move1->setSystemMoveAllowed(false);
+    const QPoint start = form.pos();
+    QWidget* skin = form.NKImageForm1;
+    // The pointer moves on the screen; each event is seen where the window is then.
+    const auto at = [skin](QPoint global) { return skin->mapFromGlobal(global); };
+    const QPoint grip = skin->mapToGlobal(QPoint(30, 100));  // bare skin
+
+    QTest::mousePress(skin, Qt::RightButton, {}, at(grip));
+    QTest::mouseMove(skin, at(grip + QPoint(40, 30)));
+    QTest::mouseRelease(skin, Qt::RightButton, {}, at(grip + QPoint(40, 30)));
+    QCOMPARE(form.pos(), start);
+
+    const QPoint offScreen(-(start.x() + 100), 40);  // no limits at the screen's edge
+    QTest::mousePress(skin, Qt::LeftButton, {}, at(grip));
+    QTest::mouseMove(skin, at(grip + QPoint(25, -10)));
+    QCOMPARE(form.pos(), start + QPoint(25, -10));
+    QTest::mouseMove(skin, at(grip + offScreen));
+    QTest::mouseRelease(skin, Qt::LeftButton, {}, at(grip + offScreen));
+    QCOMPARE(form.pos(), start + offScreen);
+    QVERIFY(!form.Move1->dragging());
+
+    // Presses on controls do not drag.
+    const QPoint before = form.pos();
+    form.ImgBtn1Click();
+    QTest::mousePress(form.Memo1, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseMove(form.Memo1, QPoint(50, 5));
+    QTest::mouseRelease(form.Memo1, Qt::LeftButton, {}, QPoint(50, 5));
+    QCOMPARE(form.pos(), before);
+}
+
+void TestMainWindow::imageButtonLooksAndClickRule()
+{
+    TForm1 form;
+    form.show();
+    TImgBtn* button = form.ImgBtn1;
+    QSignalSpy clicks(button, &TImgBtn::clicked);
+    QCOMPARE(button->look(), TImgBtn::Look::Normal);
+    QTest::mousePress(button, Qt::LeftButton, {}, QPoint(10, 10));
+    QCOMPARE(button->look(), TImgBtn::Look::Pressed);
+    // Released away from the button: no click.
+    QTest::mouseMove(button, QPoint(200, 10));
+    QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(200, 10));
+    QCOMPARE(clicks.size(), 0);
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, 10));
+    QCOMPARE(clicks.size(), 1);
+    QTest::mouseClick(button, Qt::RightButton, {}, QPoint(10, 10));
+    QCOMPARE(clicks.size(), 1);
+}
+
+// Free text as the box shows it becomes the file's lines 70 onwards.
+void TestMainWindow::freeTextLines_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("empty") << "" << QStringList{};
+    QTest::newRow("one line") << "abc" << QStringList{"abc"};
+    QTest::newRow("final break") << "abc\n" << QStringList{"abc"};
+    QTest::newRow("two lines") << "abc\ndef" << QStringList{"abc", "def"};
+    QTest::newRow("empty line between") << "abc\n\ndef" << QStringList{"abc", "", "def"};
+    QTest::newRow("wrapped paragraph")
+        << "I have been making music in trackers for years and would love to join a group "
+           "that releases intros and demos at parties all over Europe."
+        << QStringList{};  // checked against the box's width below
+}
+
+void TestMainWindow::freeTextLines()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, lines);
+    TForm1 form;
+    form.show();
+    AnswerQuestions(form, 10);
+    form.Memo2->setPlainText(typed);
+    const QStringList shown = DisplayedLines(*form.Memo2);
+    if (QByteArray(QTest::currentDataTag()) == "wrapped paragraph") {
+        QVERIFY(shown.size() >= 3);
+        QCOMPARE(shown.join(QString()), typed);
+        const QFontMetrics metrics(form.Memo2->font());
+        for (const QString& line : shown)
+            QVERIFY2(metrics.horizontalAdvance(line.trimmed()) <= 265, qPrintable(line));
+        lines = shown;
+    }
+    QCOMPARE(shown, lines);
+
+    form.ImgBtn2Click();
+    form.ImgBtn3Click();
+    const QByteArray file = ReadFile(QStringLiteral("velmoran.app"));
+    const QList<QByteArray> fileLines = file.split('\n');
+    const int n = int(lines.size());
+    QCOMPARE(fileLines.size() - 1, 81 + n);
+    QCOMPARE(fileLines.at(69 - 1), QByteArray("    You wanna add something ?\r"));
+    for (int i = 0; i < n; ++i)
+        QCOMPARE(fileLines.at(70 - 1 + i),
+                 (i == 0 ? QByteArray("     - ") : QByteArray("       ")) + lines[i].toLatin1() + "\r");
+    QCOMPARE(fileLines.at(70 - 1 + n), QByteArray(78, ' ') + "\r");
+}
+
+void TestMainWindow::finishWritesFileAndCloses()
+{
+    QFile earlier(QStringLiteral("velmoran.app"));
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("an earlier application");
+    earlier.close();
+
+    TForm1 form;
+    form.show();
+    AnswerQuestions(form, 10);
+    form.ImgBtn2Click();
+    QTest::mouseClick(form.ImgBtn3, Qt::LeftButton);
+    QVERIFY(!form.isVisible());
+    QVERIFY(shownErrors.isEmpty());
+    const QByteArray file = ReadFile(QStringLiteral("velmoran.app"));
+    QVERIFY(file.contains("     - answer 1\r\n"));
+    QVERIFY(file.contains("     - answer 10\r\n"));
+    QCOMPARE(file.count("\r\n"), 81);
+    QCOMPARE(QDir::current().entryList(QDir::Files | QDir::Hidden), QStringList{"velmoran.app"});
+}
+
+void TestMainWindow::finishFailureKeepsDoneStageUntilRetry()
+{
+    TForm1 form;
+    form.show();
+    AnswerQuestions(form, 10);
+    form.ImgBtn2Click();
+
+    // A full disk, had by a file-size limit that even root obeys.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const rlimit tiny{100, saved.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &tiny);
+    QTest::mouseClick(form.ImgBtn3, Qt::LeftButton);
+    setrlimit(RLIMIT_FSIZE, &saved);
+
+    QCOMPARE(shownErrors.size(), 1);
+    QCOMPARE(shownErrors[0].caption, QStringLiteral("[ vsr vozoro ]"));
+    QCOMPARE(shownErrors[0].text, QStringLiteral("E/A-Fehler 27."));
+    QVERIFY(form.isVisible());
+    QCOMPARE(VisibleControls(form),
+             (QStringList{"ImgBtn3", "ImgBtn4", "Label2", "Label3", "Label4"}));
+    QVERIFY(QDir::current().entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+    QTest::mouseClick(form.ImgBtn3, Qt::LeftButton);
+    QCOMPARE(shownErrors.size(), 1);
+    QVERIFY(!form.isVisible());
+    QCOMPARE(ReadFile(QStringLiteral("velmoran.app")).count("\r\n"), 81);
+}
+
+int main(int argc, char* argv[])
+{
+    TApplication application(argc, argv);
+    application.setErrorPresenter([](const QString& caption, const QString& text) {
+        shownErrors.append({caption, text});
+    });
+    TestMainWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_main_window.moc"
