@@ -1,0 +1,258 @@
+#include <QtTest>
+
+#include <sys/stat.h>
+
+#include <random>
+
+#include "TMidasPlay.h"
+#include "background_music.h"
+#include "scratch_tune.h"
+#include "tune_choice.h"
+#include "tune_resource.h"
+
+namespace {
+
+// Hands out a fixed sequence of draws and records what was asked.
+struct ScriptedRandom {
+    QList<int> draws;
+    QList<QPair<int, int>> asked;
+    RandomSource source()
+    {
+        return [this](int low, int high) {
+            asked.append({low, high});
+            return draws.takeFirst();
+        };
+    }
+};
+
+mode_t ModeOf(const QString& path)
+{
+    struct stat info {};
+    ::stat(QFile::encodeName(path).constData(), &info);
+    return info.st_mode & 0777;
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Sets an environment variable for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QByteArray& value) : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedEnv()
+    {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    QByteArray old_;
+    bool had_;
+};
+
+}  // namespace
+
+class TestMusic : public QObject {
+    Q_OBJECT
+private slots:
+    void drawsMapToTunes_data();
+    void drawsMapToTunes();
+    void choiceIsUniformOverTheThreeTunes();
+    void clockSeededDrawsStayInRange();
+    void tunesAreCarriedInside();
+    void scratchFileHoldsTheTuneForTheOwnerOnly();
+    void scratchFileNeedsARealTemporaryDirectory_data();
+    void scratchFileNeedsARealTemporaryDirectory();
+    void backgroundMusicStartsAndCleansUp();
+    void playerMessages_data();
+    void playerMessages();
+    void playerStopsCleanly();
+};
+
+void TestMusic::drawsMapToTunes_data()
+{
+    QTest::addColumn<QList<int>>("draws");
+    QTest::addColumn<QString>("tune");
+    QTest::newRow("3 at once") << QList<int>{3} << "SONG3";
+    QTest::newRow("6 after misses") << QList<int>{1, 10, 2, 6} << "SONG6";
+    QTest::newRow("9 after misses") << QList<int>{5, 4, 8, 7, 9} << "SONG9";
+}
+
+void TestMusic::drawsMapToTunes()
+{
+    QFETCH(QList<int>, draws);
+    QFETCH(QString, tune);
+    ScriptedRandom random{draws, {}};
+    QCOMPARE(ChooseTune(random.source()), tune);
+    QVERIFY(random.draws.isEmpty());  // it stopped at the first 3, 6 or 9
+    for (const auto& range : random.asked)
+        QCOMPARE(range, (QPair<int, int>(1, 10)));
+}
+
+void TestMusic::choiceIsUniformOverTheThreeTunes()
+{
+    std::mt19937 engine(12345);
+    const RandomSource source = [&engine](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(engine);
+    };
+    QMap<QString, int> counts;
+    const int runs = 30000;
+    for (int i = 0; i < runs; ++i)
+        ++counts[ChooseTune(source)];
+    QCOMPARE(counts.keys(), (QStringList{"SONG3", "SONG6", "SONG9"}));
+    for (int count : counts)
+        QVERIFY2(std::abs(count - runs / 3) < runs / 50, qPrintable(QString::number(count)));
+}
+
+void TestMusic::clockSeededDrawsStayInRange()
+{
+    const RandomSource random = ClockSeededRandom();
+    QSet<int> seen;
+    for (int i = 0; i < 2000; ++i) {
+        const int number = random(1, 10);
+        QVERIFY(number >= 1 && number <= 10);
+        seen.insert(number);
+    }
+    QCOMPARE(seen.size(), 10);
+}
+
+void TestMusic::tunesAreCarriedInside()
+{
+    QSet<qsizetype> sizes;
+    for (const char* name : {"SONG3", "SONG6", "SONG9"}) {
+        const QByteArray tune = ResourceBlob(QStringLiteral("XM"), QString::fromLatin1(name));
+        QVERIFY(tune.startsWith("Extended Module: "));
+        sizes.insert(tune.size());
+    }
+    QCOMPARE(sizes.size(), 3);
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, ResourceBlob(QStringLiteral("XM"), QStringLiteral("SONG4")));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, ResourceBlob(QStringLiteral("MOD"), QStringLiteral("SONG3")));
+}
+
+void TestMusic::scratchFileHoldsTheTuneForTheOwnerOnly()
+{
+    QTemporaryDir temporary;
+    ScopedEnv tmpdir("TMPDIR", QFile::encodeName(temporary.path()));
+    const QByteArray tune = embeddedTune(QStringLiteral("SONG6"));
+    const QString first = WriteScratchTune(tune);
+    const QString second = WriteScratchTune(tune);
+    QVERIFY(!first.isEmpty());
+    QCOMPARE(QFileInfo(first).absolutePath(), QFileInfo(temporary.path()).absoluteFilePath());
+    QVERIFY(first.endsWith(QStringLiteral(".xm")));
+    QVERIFY(first != second);
+    QCOMPARE(ReadAll(first), tune);
+    QCOMPARE(ModeOf(first), mode_t(0600));
+}
+
+void TestMusic::scratchFileNeedsARealTemporaryDirectory_data()
+{
+    QTest::addColumn<QByteArray>("tmpdir");
+    QTest::newRow("missing") << QByteArray("/nonexistent-velmoran-tmp");
+    QTest::newRow("not writable, even by root") << QByteArray("/proc");
+}
+
+void TestMusic::scratchFileNeedsARealTemporaryDirectory()
+{
+    QFETCH(QByteArray, tmpdir);
+    ScopedEnv env("TMPDIR", tmpdir);
+    const QStringList rootBefore = QDir(QStringLiteral("/")).entryList(QDir::Files);
+    QCOMPARE(WriteScratchTune(embeddedTune(QStringLiteral("SONG3"))), QString());
+    QCOMPARE(QDir(QStringLiteral("/")).entryList(QDir::Files), rootBefore);
+}
+
+void TestMusic::backgroundMusicStartsAndCleansUp()
+{
+    QTemporaryDir temporary;
+    ScopedEnv tmpdir("TMPDIR", QFile::encodeName(temporary.path()));
+    TMidasPlay player;
+    QStringList messages;
+    player.setMessagePresenter([&](const QString& text) { messages << text; });
+    ScriptedRandom random{{9}, {}};
+    const QString tunePath = StartBackgroundMusic(player, random.source());
+    QCOMPARE(player.ModFile, tunePath);
+    QVERIFY(player.LoopPlay);
+    QVERIFY(player.playing());
+    QCOMPARE(ReadAll(tunePath), embeddedTune(QStringLiteral("SONG9")));
+    StopBackgroundMusic(player, tunePath);
+    QVERIFY(!player.playing());
+    QVERIFY(!QFile::exists(tunePath));
+    QVERIFY(messages.isEmpty());
+}
+
+void TestMusic::playerMessages_data()
+{
+    QTest::addColumn<QString>("file");  // "tune", "garbage" or a path that does not exist
+    QTest::addColumn<QByteArray>("driver");
+    QTest::addColumn<QByteArray>("device");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("plays");
+    QTest::newRow("plays") << "tune" << QByteArray("dummy") << QByteArray() << "" << true;
+    QTest::newRow("missing file") << "/nonexistent/tune.xm" << QByteArray("dummy") << QByteArray()
+                                  << "Invalid File Name : /nonexistent/tune.xm" << false;
+    QTest::newRow("no sound system") << "tune" << QByteArray("velmoran-no-such-driver")
+                                     << QByteArray() << "Cannot Access Sound Routines!" << false;
+    QTest::newRow("device fails: silent") << "tune" << QByteArray("alsa")
+                                          << QByteArray("velmoran_no_such_device") << "" << false;
+    QTest::newRow("not a module: silent") << "garbage" << QByteArray("dummy") << QByteArray() << ""
+                                          << false;
+}
+
+void TestMusic::playerMessages()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, driver);
+    QFETCH(QByteArray, device);
+    QFETCH(QString, message);
+    QFETCH(bool, plays);
+    QTemporaryDir temporary;
+    QString path = file;
+    if (file == "tune" || file == "garbage") {
+        path = temporary.filePath(QStringLiteral("tune.xm"));
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(file == "tune" ? embeddedTune(QStringLiteral("SONG3")) : QByteArray(3000, 'x'));
+    }
+    ScopedEnv audioDriver("SDL_AUDIODRIVER", driver);
+    ScopedEnv audioDevice("AUDIODEV", device);
+    TMidasPlay player;
+    QStringList messages;
+    player.setMessagePresenter([&](const QString& text) { messages << text; });
+    player.ModFile = path;
+    player.LoopPlay = true;
+    player.Play();
+    QCOMPARE(messages, message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(player.playing(), plays);
+}
+
+void TestMusic::playerStopsCleanly()
+{
+    TMidasPlay player;
+    player.Stop();  // never started
+    QTemporaryDir temporary;
+    const QString path = temporary.filePath(QStringLiteral("tune.xm"));
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(embeddedTune(QStringLiteral("SONG6")));
+    out.close();
+    player.ModFile = path;
+    for (int round = 0; round < 3; ++round) {  // start again after a stop
+        player.Play();
+        QVERIFY(player.playing());
+        QTest::qWait(50);
+        player.Stop();
+        player.Stop();
+        QVERIFY(!player.playing());
+    }
+}
+
+QTEST_MAIN(TestMusic)
+#include "tst_music.moc"
