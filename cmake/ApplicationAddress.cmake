@@ -4,12 +4,8 @@
 set(VELMORAN_APPLICATION_ADDRESS "apply@velmoran-sylphade.example"
     CACHE STRING "E-mail address that applications are sent to")
 
-set(_address_pattern "^[A-Za-z0-9._+-]+@[A-Za-z0-9-]+(\\.[A-Za-z0-9-]+)+$")
-if(NOT VELMORAN_APPLICATION_ADDRESS MATCHES "${_address_pattern}")
-  message(FATAL_ERROR
-    "VELMORAN_APPLICATION_ADDRESS '${VELMORAN_APPLICATION_ADDRESS}' is not a plain "
-    "e-mail address (letters, digits and . _ + - before the @, a dotted domain after it)")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/ApplicationAddressCheck.cmake)
+velmoran_check_address("${VELMORAN_APPLICATION_ADDRESS}")
 string(LENGTH "${VELMORAN_APPLICATION_ADDRESS}" _address_length)
 if(_address_length GREATER 41)
   message(WARNING "An application address longer than 41 characters widens the "

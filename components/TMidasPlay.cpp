@@ -88,19 +88,22 @@ TMidasPlay::~TMidasPlay()
 void TMidasPlay::Play()
 {
     Stop();
-    if (!QFileInfo(ModFile).isFile()) {
-        presenter_(QStringLiteral("Invalid File Name : ") + ModFile);
+    QFile file(ModFile);
+    if (!QFileInfo(ModFile).isFile() || !file.open(QIODevice::ReadOnly)) {
+        report(QStringLiteral("Invalid File Name : ") + ModFile);
         return;
     }
+    starter_ = std::thread(&TMidasPlay::start, this, file.readAll(), LoopPlay);
+}
+
+// On the starter thread.
+void TMidasPlay::start(QByteArray bytes, bool loop)
+{
     auto playback = std::make_unique<Playback>();
     if (!playback->audio.ok()) {
-        presenter_(QStringLiteral("Cannot Access Sound Routines!"));
+        report(QStringLiteral("Cannot Access Sound Routines!"));
         return;
     }
-    QFile file(ModFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const QByteArray bytes = file.readAll();
     try {
         playback->module = std::make_unique<openmpt::module>(
             bytes.constData(), std::size_t(bytes.size()), playback->loaderLog);
@@ -108,7 +111,7 @@ void TMidasPlay::Play()
         return;  // not a module we can play: stay silent
     }
     playback->module->select_subsong(0);
-    playback->module->set_repeat_count(LoopPlay ? -1 : 0);
+    playback->module->set_repeat_count(loop ? -1 : 0);
 
     SDL_AudioSpec wanted{};
     wanted.freq = SampleRate;
@@ -122,10 +125,35 @@ void TMidasPlay::Play()
     if (playback->device == 0)
         return;  // no device: the program is simply silent
     SDL_PauseAudioDevice(playback->device, 0);
+    const std::lock_guard lock(mutex_);
     playback_ = std::move(playback);
+}
+
+void TMidasPlay::report(const QString& text)
+{
+    // Shown on the GUI thread, from the event loop; dropped if the player is gone by then.
+    QMetaObject::invokeMethod(this, [this, text] { presenter_(text); }, Qt::QueuedConnection);
+}
+
+void TMidasPlay::waitForStart()
+{
+    if (starter_.joinable())
+        starter_.join();
+}
+
+bool TMidasPlay::playing() const
+{
+    const std::lock_guard lock(mutex_);
+    return playback_ != nullptr;
 }
 
 void TMidasPlay::Stop()
 {
-    playback_.reset();
+    waitForStart();
+    std::unique_ptr<Playback> playback;
+    {
+        const std::lock_guard lock(mutex_);
+        playback = std::move(playback_);
+    }
+    playback.reset();  // closes the device, frees the module, releases SDL
 }

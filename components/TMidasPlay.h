@@ -5,10 +5,14 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 // Plays a module file in the background: libopenmpt decodes it, SDL plays
-// it on its own audio thread. Play returns at once; Stop silences it and
-// frees what Play took.
+// it on its own audio thread. Play returns at once: the sound system and
+// the device are opened on a short-lived starter thread, so the window is
+// never held up by a slow sound server. Stop silences the music and frees
+// what Play took.
 class TMidasPlay : public QObject {
     Q_OBJECT
 public:
@@ -29,11 +33,18 @@ public:
     void Play();
     void Stop();  // harmless when nothing plays
 
-    bool playing() const { return playback_ != nullptr; }
+    // Waits until the start that Play began has succeeded or failed.
+    void waitForStart();
+    bool playing() const;
 
     struct Playback;
 
 private:
-    std::unique_ptr<Playback> playback_;
+    void start(QByteArray module, bool loop);
+    void report(const QString& text);
+
+    mutable std::mutex mutex_;
+    std::unique_ptr<Playback> playback_;  // guarded by mutex_
+    std::thread starter_;
     MessagePresenter presenter_;
 };

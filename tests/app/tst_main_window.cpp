@@ -10,12 +10,16 @@
 #include "TClickLabel.h"
 #include "TImgBtn.h"
 #include "TMemo.h"
+#include "TMidasPlay.h"
 #include "TMove.h"
 #include "TNKImageForm.h"
 #include "app_file_format.h"
 #include "main.h"
 #include "memo_lines.h"
 #include "skin_shape.h"
+#include "tune_resource.h"
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -98,6 +102,9 @@ private slots:
     void freeTextLines();
     void finishWritesFileAndCloses();
     void finishFailureKeepsDoneStageUntilRetry();
+    void scratchTuneLivesWhileTheWindowIsOpen_data();
+    void scratchTuneLivesWhileTheWindowIsOpen();
+    void withoutTemporaryDirectoryTheQuestionnaireStillWorks();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -515,6 +522,66 @@ void TestMainWindow::finishFailureKeepsDoneStageUntilRetry()
     QCOMPARE(shownErrors.size(), 1);
     QVERIFY(!form.isVisible());
     QCOMPARE(ReadFile(QStringLiteral("velmoran.app")).count("\r\n"), 81);
+}
+
+void TestMainWindow::scratchTuneLivesWhileTheWindowIsOpen_data()
+{
+    QTest::addColumn<QString>("closedBy");
+    QTest::newRow("close button on the welcome stage") << "close";
+    QTest::newRow("finish") << "finish";
+    QTest::newRow("window destroyed") << "destroy";
+}
+
+void TestMainWindow::scratchTuneLivesWhileTheWindowIsOpen()
+{
+    QFETCH(QString, closedBy);
+    QTemporaryDir temporary;
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    auto form = std::make_unique<TForm1>();
+    qunsetenv("TMPDIR");
+    form->show();
+    const QString tunePath = form->TunePath;
+    QCOMPARE(QFileInfo(tunePath).absolutePath(), QFileInfo(temporary.path()).absoluteFilePath());
+    QVERIFY(tunePath.endsWith(QStringLiteral(".xm")));
+    QFile tune(tunePath);
+    QVERIFY(tune.open(QIODevice::ReadOnly));
+    const QByteArray bytes = tune.readAll();
+    QVERIFY(bytes == embeddedTune(QStringLiteral("SONG3")) || bytes == embeddedTune(QStringLiteral("SONG6"))
+            || bytes == embeddedTune(QStringLiteral("SONG9")));
+    struct stat info {};
+    QCOMPARE(::stat(QFile::encodeName(tunePath).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 0777, mode_t(0600));
+    form->MidasPlay1->waitForStart();
+    QVERIFY(form->MidasPlay1->playing());
+
+    if (closedBy == "close") {
+        QTest::mouseClick(form->ImgBtn4, Qt::LeftButton);
+    } else if (closedBy == "finish") {
+        AnswerQuestions(*form, 10);
+        form->ImgBtn2Click();
+        QTest::mouseClick(form->ImgBtn3, Qt::LeftButton);
+    } else {
+        form.reset();
+    }
+    QVERIFY(!QFile::exists(tunePath));
+    QVERIFY(QDir(temporary.path()).isEmpty());
+    if (form)
+        QVERIFY(!form->MidasPlay1->playing());
+}
+
+void TestMainWindow::withoutTemporaryDirectoryTheQuestionnaireStillWorks()
+{
+    qputenv("TMPDIR", "/nonexistent-velmoran-tmp");
+    TForm1 form;
+    qunsetenv("TMPDIR");
+    form.show();
+    QCOMPARE(form.TunePath, QString());
+    QVERIFY(!form.MidasPlay1->playing());
+    QCoreApplication::processEvents();
+    QVERIFY(shownErrors.isEmpty());
+    AnswerQuestions(form, 3);
+    QCOMPARE(form.QuestionIndex(), 4);
+    QCOMPARE(form.Answers()[3], QStringLiteral("answer 3"));
 }
 
 int main(int argc, char* argv[])
