@@ -178,6 +178,7 @@ void TestMusic::backgroundMusicStartsAndCleansUp()
     player.setMessagePresenter([&](const QString& text) { messages << text; });
     ScriptedRandom random{{9}, {}};
     const QString tunePath = StartBackgroundMusic(player, random.source());
+    player.waitForStart();
     QCOMPARE(player.ModFile, tunePath);
     QVERIFY(player.LoopPlay);
     QVERIFY(player.playing());
@@ -229,6 +230,8 @@ void TestMusic::playerMessages()
     player.ModFile = path;
     player.LoopPlay = true;
     player.Play();
+    player.waitForStart();
+    QCoreApplication::processEvents();  // messages reach the GUI thread through the event loop
     QCOMPARE(messages, message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(player.playing(), plays);
 }
@@ -246,6 +249,7 @@ void TestMusic::playerStopsCleanly()
     player.ModFile = path;
     for (int round = 0; round < 3; ++round) {  // start again after a stop
         player.Play();
+        player.waitForStart();
         QVERIFY(player.playing());
         QTest::qWait(50);
         player.Stop();

@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# Drives the real program in a real X server (Xvfb, no window manager) with
+# xdotool: the window, its shape, dragging, a whole questionnaire through
+# finish, the music and its scratch file, the close button and SIGTERM.
+# Usage: run_e2e.sh VELMORAN X_SHAPE_PROBE SKIN_BMP EXPECTED_APP_FILE
+set -euo pipefail
+
+velmoran=$(realpath "$1")
+probe=$(realpath "$2")
+skin=$(realpath "$3")
+expected=$(realpath "$4")
+
+scratch=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+pass() { echo "ok: $*"; }
+
+# An X server of our own, on the first free display.
+exec {display_fd}<> <(:)
+Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
+xvfb_pid=$!
+read -r -t 10 display_number <&"$display_fd" || fail "Xvfb did not start"
+export DISPLAY=":$display_number"
+
+# Stands in for the desktop's URL opener and notes what it was asked to open.
+mkdir -p "$scratch/bin"
+cat >"$scratch/bin/xdg-open" <<OPENER
+#!/bin/sh
+printf '%s\n' "\$*" >>"$scratch/opened"
+OPENER
+chmod +x "$scratch/bin/xdg-open"
+
+# Starts the program in $work with its own TMPDIR; sets app_pid and window.
+start_app() {
+    work="$scratch/$1"
+    mkdir -p "$work/tmp"
+    (cd "$work" && PATH="$scratch/bin:$PATH" TMPDIR="$work/tmp" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" \
+        exec "$velmoran" >"$work/log" 2>&1) &
+    app_pid=$!
+    window=""
+    for _ in $(seq 100); do
+        window=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n 1 || true)
+        [ -n "$window" ] && break
+        sleep 0.1
+    done
+    [ -n "$window" ] || fail "$1: no window appeared"
+}
+
+geometry() {  # prints "x y width height" of the window on the screen
+    xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+        /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'
+}
+
+click_at() {  # x y relative to the window
+    read -r wx wy _ < <(geometry)
+    xdotool mousemove $((wx + $1)) $((wy + $2)) click 1
+    sleep 0.2
+}
+
+wait_for_exit() {
+    for _ in $(seq 100); do
+        kill -0 "$app_pid" 2>/dev/null || { wait "$app_pid" || true; app_pid=""; return 0; }
+        sleep 0.1
+    done
+    fail "$1: the program did not end"
+}
+
+no_scratch_tune_left() {
+    leftovers=$(find "$work/tmp" -name '*.xm' | wc -l)
+    [ "$leftovers" -eq 0 ] || fail "$1: a scratch tune was left in TMPDIR"
+}
+
+# --- Run 1: window, shape, dragging, the whole questionnaire, finish. ---
+start_app full
+read -r x y w h < <(geometry)
+[ "$w $h" = "425 170" ] || fail "window is ${w}x$h, not 425x170"
+[ "$x $y" = "$(((1024 - 425) / 2)) $(((768 - 170) / 2))" ] || fail "window at $x,$y is not centred"
+pass "425x170 window, centred"
+
+"$probe" "$window" "$skin" || fail "the window's X shape is not the skin's non-grey pixels"
+pass "X shape equals the skin's non-grey pixels"
+
+[ "$(find "$work/tmp" -name '*.xm' -perm 600 | wc -l)" -eq 1 ] || fail "no owner-only scratch tune while playing"
+sleep 2
+[ -s "$work/audio.raw" ] || fail "no audio was played"
+[ "$(head -c 2000000 "$work/audio.raw" | tr -d '\0' | head -c 1 | wc -c)" -eq 1 ] || fail "the audio is silent"
+pass "music plays from a scratch tune"
+
+# Left drag on bare skin moves the window by the drag's offset; right drag does not.
+read -r x0 y0 _ < <(geometry)
+xdotool mousemove $((x0 + 30)) $((y0 + 100)) mousedown 3 mousemove $((x0 + 90)) $((y0 + 140)) mouseup 3
+sleep 0.3
+read -r x1 y1 _ < <(geometry)
+[ "$x1 $y1" = "$x0 $y0" ] || fail "a right drag moved the window"
+xdotool mousemove $((x0 + 30)) $((y0 + 100)) mousedown 1
+for step in 1 2 3 4 5; do
+    xdotool mousemove $((x0 + 30 + step * 12)) $((y0 + 100 - step * 8))
+    sleep 0.05
+done
+xdotool mouseup 1
+sleep 0.3
+read -r x2 y2 _ < <(geometry)
+[ "$x2 $y2" = "$((x0 + 60)) $((y0 - 40))" ] || fail "left drag put the window at $x2,$y2, not $((x0 + 60)),$((y0 - 40))"
+pass "left drag moves the window by the drag's offset, right drag does not"
+
+click_at 290 130   # begin
+click_at 100 86    # into the answer field
+for answer in "Zephyr" "Finland" "Finnish, English" "zephyr@example.example" "at a demo party" \
+              "musician" "since 1998" "three tunes" "a tracker" "bass lines and pads"; do
+    xdotool type --delay 5 "$answer"
+    xdotool key Return
+    sleep 0.1
+done
+xdotool type --delay 5 "I make tracker music."
+xdotool key Return
+xdotool type --delay 5 "Here are two of my tunes."
+click_at 290 130   # next
+click_at 180 96    # the mail link
+for _ in $(seq 50); do [ -s "$scratch/opened" ] && break; sleep 0.1; done
+[ "$(cat "$scratch/opened" 2>/dev/null)" = "mailto:apply@velmoran-sylphade.example?subject=VSR%20Application" ] \
+    || fail "the mail link opened '$(cat "$scratch/opened" 2>/dev/null)'"
+pass "the mail link hands the mailto URL to the desktop's opener"
+click_at 290 130   # finish
+wait_for_exit "finish"
+cmp "$work/velmoran.app" "$expected" || fail "velmoran.app differs from the expected file"
+no_scratch_tune_left "finish"
+pass "ten answers, free text and finish write the expected velmoran.app and end the program"
+
+# --- Run 2: the close button ends the program and writes nothing. ---
+start_app close
+click_at 391 32
+wait_for_exit "close button"
+[ ! -e "$work/velmoran.app" ] || fail "the close button wrote an application file"
+no_scratch_tune_left "close button"
+pass "close button ends the program, no file, no scratch tune left"
+
+# --- Run 3: SIGTERM closes the window the normal way. ---
+start_app sigterm
+kill -TERM "$app_pid"
+wait_for_exit "SIGTERM"
+no_scratch_tune_left "SIGTERM"
+pass "SIGTERM ends the program and leaves no scratch tune"
+

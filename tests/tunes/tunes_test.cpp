@@ -1,0 +1,121 @@
+// The three embedded tunes load in libopenmpt, last long enough, are audible,
+// never reach full scale, and keep playing when looped past their end.
+#include "music/tune_resource.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <gtest/gtest.h>
+#include <libopenmpt/libopenmpt.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRate = 48000;
+constexpr double kMinimumSeconds = 40.0;
+constexpr float kFullScale = 1.0f;
+constexpr double kAudibleRms = 0.01;  // about -40 dBFS
+
+struct Render {
+    std::vector<float> samples;  // interleaved stereo
+    std::size_t shortReads = 0;
+
+    std::size_t frames() const { return samples.size() / 2; }
+};
+
+std::unique_ptr<openmpt::module> load(const char* name)
+{
+    const QByteArray bytes = embeddedTune(QString::fromLatin1(name));
+    auto mod = std::make_unique<openmpt::module>(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    mod->select_subsong(0);
+    return mod;
+}
+
+// Renders up to `seconds`, stopping early only if the module ends.
+Render render(openmpt::module& mod, double seconds)
+{
+    Render out;
+    const auto wanted = static_cast<std::size_t>(seconds * kRate);
+    constexpr std::size_t kBlock = 4096;
+    std::vector<float> block(kBlock * 2);
+    while (out.frames() < wanted) {
+        const std::size_t ask = std::min(kBlock, wanted - out.frames());
+        const std::size_t got = mod.read_interleaved_stereo(kRate, ask, block.data());
+        if (got < ask)
+            ++out.shortReads;
+        out.samples.insert(out.samples.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(got * 2));
+        if (got == 0)
+            break;
+    }
+    return out;
+}
+
+float peak(const std::vector<float>& s)
+{
+    float p = 0;
+    for (float v : s)
+        p = std::max(p, std::abs(v));
+    return p;
+}
+
+double rms(const std::vector<float>& s, std::size_t fromFrame, std::size_t toFrame)
+{
+    double sum = 0;
+    for (std::size_t i = fromFrame * 2; i < toFrame * 2; ++i)
+        sum += double(s[i]) * s[i];
+    return toFrame > fromFrame ? std::sqrt(sum / double((toFrame - fromFrame) * 2)) : 0.0;
+}
+
+class TuneTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(TuneTest, LoadsAndLastsAtLeastFortySeconds)
+{
+    const auto mod = load(GetParam());
+    EXPECT_GE(mod->get_num_channels(), 2);
+    EXPECT_GE(mod->get_duration_seconds(), kMinimumSeconds);
+}
+
+TEST_P(TuneTest, OnePassIsAudibleAndBelowFullScale)
+{
+    const auto mod = load(GetParam());
+    mod->ctl_set_text("play.at_end", "stop");
+    const double duration = mod->get_duration_seconds();
+    const Render pass = render(*mod, duration + 5.0);
+
+    EXPECT_NEAR(double(pass.frames()) / kRate, duration, 0.1);
+    EXPECT_LT(peak(pass.samples), kFullScale);
+    EXPECT_GT(rms(pass.samples, 0, pass.frames()), kAudibleRms);
+}
+
+TEST_P(TuneTest, LoopsPastItsEndWithoutFallingSilent)
+{
+    const auto mod = load(GetParam());
+    mod->set_repeat_count(-1);
+    const double duration = mod->get_duration_seconds();
+    const Render looped = render(*mod, duration + 10.0);
+
+    ASSERT_EQ(looped.shortReads, 0u);
+    EXPECT_LT(peak(looped.samples), kFullScale);
+    // every second after the loop point sounds
+    const auto end = static_cast<std::size_t>(duration * kRate);
+    ASSERT_GE(looped.frames(), end + 10 * kRate);
+    double quietest = 1.0;
+    std::size_t quietestAt = end;
+    for (std::size_t from = end; from + kRate <= looped.frames(); from += kRate)
+        if (const double level = rms(looped.samples, from, from + kRate); level < quietest) {
+            quietest = level;
+            quietestAt = from;
+        }
+    EXPECT_GT(quietest, kAudibleRms) << "quiet " << double(quietestAt - end) / kRate << " s after the loop point";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tunes, TuneTest, ::testing::Values("SONG3", "SONG6", "SONG9"),
+    [](const ::testing::TestParamInfo<const char*>& tune) { return std::string(tune.param); });
+
+}  // namespace
