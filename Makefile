@@ -8,9 +8,10 @@ JOBS       ?= $(shell nproc)
 # Building, running and testing the program.
 PACKAGES := g++ make cmake pkg-config qt6-base-dev libgl-dev libjpeg-dev \
             libopenmpt-dev libsdl2-dev libgtest-dev fonts-liberation2 xdg-utils \
-            xvfb xauth xdotool x11-utils libx11-dev libxext-dev xmp qt6-wayland
+            xvfb xauth xdotool x11-utils libx11-dev libxext-dev xmp qt6-wayland \
+            dpkg-dev file desktop-file-utils appstream
 
-.PHONY: all deps build run test resources clean
+.PHONY: all deps build run test package resources clean
 
 all: build
 
@@ -26,6 +27,10 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# The .deb, into $(BUILD_DIR); its Depends are read off the binary.
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 # Rebuilds the pictures and tunes in resources/ from their sources in tools/.
 resources: deps

@@ -13,6 +13,9 @@ int main(int argc, char* argv[])
     std::signal(SIGXFSZ, SIG_IGN);
 
     TApplication application(argc, argv);
+    // The id the desktop entry is installed under (cmake/Install.cmake), so
+    // that the desktop matches the window to its menu entry and icon.
+    application.setDesktopFileName(QStringLiteral(VELMORAN_APP_ID));
     QIcon icon;
     for (int size : {16, 24, 32, 48, 64, 128, 256})
         icon.addPixmap(QPixmap::fromImage(ProgramIcon(size)));

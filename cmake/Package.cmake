@@ -1,0 +1,25 @@
+# The .deb made by CPack (`make package`). Its Depends are read off the binary
+# by dpkg-shlibdeps (dpkg-dev, and `file` to find the binary), plus the
+# Liberation fonts that stand in for the Arial the window's text asks for.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME velmoran)
+set(CPACK_PACKAGE_VENDOR "Velmoran Sylphade")
+set(CPACK_PACKAGE_CONTACT "Velmoran Sylphade <packages@velmoran-sylphade.example>")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES TRUE)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${VELMORAN_HOMEPAGE}")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-liberation2)
+# Opens the mail program at the end of the questionnaire.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
+# Follows the synopsis, which CPack takes from the project's DESCRIPTION.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Velmoran Sylphade is a group of coders, artists and musicians. This small
+program is how people apply to join: it asks eleven questions in a borderless
+window shaped like its skin while a tracker tune loops, then writes the
+answers into velmoran.app for the applicant to e-mail to the group.")
+
+include(CPack)

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Builds the .deb with CPack, installs it on this machine with apt-get, starts
+# the installed program under Xvfb, then removes the package again. Needs
+# root or passwordless sudo; skips (exit 77) without either.
+# Usage: check_deb_package.sh BUILD_DIR
+set -euo pipefail
+
+build=$(realpath "$1")
+
+if [ "$(id -u)" -eq 0 ]; then
+    as_root=()
+elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+    as_root=(sudo -n)
+else
+    echo "SKIP: installing a package needs root or passwordless sudo"
+    exit 77
+fi
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+pass() { echo "ok: $*"; }
+
+scratch=$(mktemp -d)
+chmod 755 "$scratch"   # apt's unprivileged fetcher reads the .deb from here
+manifest="$build/install_manifest.txt"
+[ -e "$manifest" ] && cp -p "$manifest" "$scratch/manifest"
+xvfb_pid=""
+app_pid=""
+we_installed=""
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    [ -n "$we_installed" ] && "${as_root[@]}" apt-get remove -y -qq velmoran >/dev/null 2>&1 || true
+    # CPack's install rewrites the build's manifest; keep the one a real install left.
+    if [ -e "$scratch/manifest" ]; then mv "$scratch/manifest" "$manifest"; else rm -f "$manifest"; fi
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+# One package test at a time on this machine, whichever build directory runs it.
+exec {lock_fd}>/tmp/velmoran-package-test.lock
+flock "$lock_fd"
+
+# --- The package and its control data. ---
+(cd "$build" && cpack -G DEB -B "$scratch/pkg") >"$scratch/cpack.log" 2>&1 ||
+    { cat "$scratch/cpack.log" >&2; fail "cpack failed"; }
+debs=("$scratch"/pkg/velmoran_*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single velmoran_*.deb"
+deb=${debs[0]}
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = velmoran ] || fail "package name is $(field Package)"
+depends=$(field Depends)
+for needed in fonts-liberation2 libqt6widgets6 libopenmpt0 libsdl2-2.0-0 libc6; do
+    [[ ", $depends," == *", $needed "* || ", $depends," == *", $needed,"* ]] ||
+        fail "Depends lacks $needed: $depends"
+done
+[ "$(field Recommends)" = xdg-utils ] || fail "Recommends is '$(field Recommends)', not xdg-utils"
+[ -n "$(field Maintainer)" ] && [ -n "$(field Description)" ] || fail "no Maintainer or Description"
+outside=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '^\./usr/' | grep -vx '\./' || true)
+[ -z "$outside" ] || fail "files outside /usr: $outside"
+pass "velmoran .deb: Depends from the binary plus fonts-liberation2, Recommends xdg-utils, all under /usr"
+
+# --- Install it. ---
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y -qq -o DPkg::Lock::Timeout=300 "$deb" >"$scratch/apt.log" 2>&1 ||
+    { cat "$scratch/apt.log" >&2; fail "apt-get install of the .deb failed"; }
+we_installed=yes
+[ "$(command -v velmoran)" = /usr/bin/velmoran ] ||
+    fail "velmoran on PATH is '$(command -v velmoran || true)', not /usr/bin/velmoran"
+pass "apt-get installs the .deb; velmoran is /usr/bin/velmoran"
+
+# --- The installed program shows its window in an X server of our own. ---
+exec {display_fd}<> <(:)
+Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
+xvfb_pid=$!
+read -r -t 30 display_number <&"$display_fd" || fail "Xvfb did not start"
+export DISPLAY=":$display_number"
+mkdir -p "$scratch/run/tmp"
+(cd "$scratch/run" && TMPDIR="$scratch/run/tmp" SDL_AUDIODRIVER=dummy exec velmoran >"$scratch/run/log" 2>&1) &
+app_pid=$!
+window=""
+for _ in $(seq 300); do
+    window=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n 1 || true)
+    [ -n "$window" ] && break
+    kill -0 "$app_pid" 2>/dev/null || { cat "$scratch/run/log" >&2; fail "the installed program ended"; }
+    sleep 0.1
+done
+[ -n "$window" ] || fail "the installed program showed no window"
+size=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+[ "$size" = 425x170 ] || fail "the window is $size, not 425x170"
+pass "the installed program shows its 425x170 window"
+# X11 desktops find the menu entry of a window by its WM_CLASS.
+desktop=$(dpkg -L velmoran | grep '^/usr/share/applications/.*\.desktop$')
+wm_class=$(xprop -id "$window" WM_CLASS | sed -n 's/.*= "[^"]*", "\([^"]*\)"$/\1/p')
+grep -qx "StartupWMClass=$wm_class" "$desktop" ||
+    fail "the window's WM_CLASS '$wm_class' is not the StartupWMClass of $desktop"
+pass "the window's WM_CLASS matches the installed desktop entry"
+kill "$app_pid"
+wait "$app_pid" || true
+app_pid=""
+
+# --- Remove it: every file the package brought is gone. ---
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get remove -y -qq -o DPkg::Lock::Timeout=300 velmoran >"$scratch/apt.log" 2>&1 ||
+    { cat "$scratch/apt.log" >&2; fail "apt-get remove velmoran failed"; }
+we_installed=""
+[ ! -e /usr/bin/velmoran ] || fail "/usr/bin/velmoran is still there after removal"
+left=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print substr($6, 2)}' |
+       while read -r file; do [ ! -e "$file" ] || echo "$file"; done)
+[ -z "$left" ] || fail "left behind after removal: $left"
+pass "apt-get remove takes away every file of the package"

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Installs the build into a staging directory (DESTDIR) with prefix /usr and
+# checks that exactly the expected files arrive, and that the desktop entry
+# and the metainfo pass their validators.
+# Usage: check_install_tree.sh BUILD_DIR
+set -euo pipefail
+
+build=$(realpath "$1")
+id=example.velmoran_sylphade.AppGenerator
+
+stage=$(mktemp -d)
+manifest="$build/install_manifest.txt"
+# cmake --install rewrites the build's manifest; keep the one a real install left.
+[ -e "$manifest" ] && cp -p "$manifest" "$stage.manifest"
+cleanup() {
+    if [ -e "$stage.manifest" ]; then mv "$stage.manifest" "$manifest"; else rm -f "$manifest"; fi
+    rm -rf "$stage"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+pass() { echo "ok: $*"; }
+
+DESTDIR="$stage/root" cmake --install "$build" --prefix /usr >"$stage/install.log" 2>&1 ||
+    { cat "$stage/install.log" >&2; fail "cmake --install failed"; }
+
+expected="usr/bin/velmoran
+usr/share/applications/$id.desktop
+usr/share/doc/velmoran/LICENSE
+usr/share/icons/hicolor/128x128/apps/$id.png
+usr/share/icons/hicolor/16x16/apps/$id.png
+usr/share/icons/hicolor/24x24/apps/$id.png
+usr/share/icons/hicolor/256x256/apps/$id.png
+usr/share/icons/hicolor/32x32/apps/$id.png
+usr/share/icons/hicolor/48x48/apps/$id.png
+usr/share/icons/hicolor/64x64/apps/$id.png
+usr/share/icons/hicolor/scalable/apps/$id.svg
+usr/share/metainfo/$id.metainfo.xml"
+actual=$(cd "$stage/root" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort)
+[ "$actual" = "$expected" ] ||
+    fail "installed files differ from the expected ones:
+$(diff <(echo "$expected") <(echo "$actual") || true)"
+[ -x "$stage/root/usr/bin/velmoran" ] || fail "the installed program is not executable"
+pass "exactly the expected $(echo "$expected" | wc -l) files are installed"
+
+# Each icon is the size its folder says.
+for size in 16 24 32 48 64 128 256; do
+    info=$(file -b "$stage/root/usr/share/icons/hicolor/${size}x$size/apps/$id.png")
+    [[ "$info" == "PNG image data, $size x $size,"* ]] || fail "${size}x$size icon is: $info"
+done
+pass "each PNG icon has the size of its folder"
+
+desktop="$stage/root/usr/share/applications/$id.desktop"
+report=$(desktop-file-validate "$desktop" 2>&1) && [ -z "$report" ] ||
+    fail "desktop-file-validate: $report"
+pass "desktop-file-validate finds nothing"
+
+# Strict: any finding fails, except the one an id on the reserved .example
+# domain always draws (its TLD is unknown to the validator).
+metainfo="$stage/root/usr/share/metainfo/$id.metainfo.xml"
+appstreamcli validate --no-net --strict --override=cid-maybe-not-rdns=pedantic "$metainfo" ||
+    fail "appstreamcli validate rejects the metainfo"
+# Also checks that the metainfo's launchable names the installed desktop entry.
+appstreamcli validate-tree --no-net --strict --override=cid-maybe-not-rdns=pedantic "$stage/root/usr" ||
+    fail "appstreamcli validate-tree rejects the installed tree"
+pass "appstreamcli validates the metainfo and the installed tree"
+
+grep -qx "Icon=$id" "$desktop" || fail "the desktop entry does not name the installed icon"
+grep -qx "Exec=velmoran" "$desktop" || fail "the desktop entry does not start the installed program"
+# The program reports the same id as its desktop file name (a QString literal, so UTF-16).
+strings -e l "$stage/root/usr/bin/velmoran" | grep -qxF "$id" || fail "the program does not carry the id $id"
+pass "desktop entry, icon, metainfo and program agree on $id"
