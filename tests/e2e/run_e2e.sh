@@ -23,12 +23,9 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 pass() { echo "ok: $*"; }
 
-# An X server of our own, on the first free display.
-exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 10 display_number <&"$display_fd" || fail "Xvfb did not start"
-export DISPLAY=":$display_number"
+# shellcheck source=../support/x_server.sh
+. "$(dirname "$0")/../support/x_server.sh"
+start_x_server "$scratch/xvfb.log" || fail "Xvfb did not start"
 
 # Stands in for the desktop's URL opener and notes what it was asked to open.
 mkdir -p "$scratch/bin"
@@ -45,13 +42,7 @@ start_app() {
     (cd "$work" && PATH="$scratch/bin:$PATH" TMPDIR="$work/tmp" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" \
         exec "$velmoran" >"$work/log" 2>&1) &
     app_pid=$!
-    window=""
-    for _ in $(seq 100); do
-        window=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n 1 || true)
-        [ -n "$window" ] && break
-        sleep 0.1
-    done
-    [ -n "$window" ] || fail "$1: no window appeared"
+    window=$(wait_for_window "$app_pid") || fail "$1: no window appeared"
 }
 
 geometry() {  # prints "x y width height" of the window on the screen

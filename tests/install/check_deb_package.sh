@@ -69,22 +69,13 @@ we_installed=yes
 pass "apt-get installs the .deb; velmoran is /usr/bin/velmoran"
 
 # --- The installed program shows its window in an X server of our own. ---
-exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 30 display_number <&"$display_fd" || fail "Xvfb did not start"
-export DISPLAY=":$display_number"
+# shellcheck source=../support/x_server.sh
+. "$(dirname "$0")/../support/x_server.sh"
+start_x_server "$scratch/xvfb.log" || fail "Xvfb did not start"
 mkdir -p "$scratch/run/tmp"
 (cd "$scratch/run" && TMPDIR="$scratch/run/tmp" SDL_AUDIODRIVER=dummy exec velmoran >"$scratch/run/log" 2>&1) &
 app_pid=$!
-window=""
-for _ in $(seq 300); do
-    window=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n 1 || true)
-    [ -n "$window" ] && break
-    kill -0 "$app_pid" 2>/dev/null || { cat "$scratch/run/log" >&2; fail "the installed program ended"; }
-    sleep 0.1
-done
-[ -n "$window" ] || fail "the installed program showed no window"
+window=$(wait_for_window "$app_pid") || { cat "$scratch/run/log" >&2; fail "the installed program showed no window"; }
 size=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
 [ "$size" = 425x170 ] || fail "the window is $size, not 425x170"
 pass "the installed program shows its 425x170 window"

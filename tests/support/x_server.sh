@@ -1,0 +1,29 @@
+# Sourced by the scripts that drive the real program: an X server of our
+# own (Xvfb, no window manager) and a wait for a program's window.
+
+# start_x_server LOG: starts Xvfb on the first free display, exports
+# DISPLAY and sets xvfb_pid.
+start_x_server() {
+    local display_fd number
+    exec {display_fd}<> <(:)
+    Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp >"$1" 2>&1 &
+    xvfb_pid=$!
+    read -r -t 30 number <&"$display_fd" || return 1
+    export DISPLAY=":$number"
+}
+
+# wait_for_window PID: prints the id of the first visible window of PID;
+# fails when PID ends or no window comes within 30 s.
+wait_for_window() {
+    local window
+    for _ in $(seq 300); do
+        window=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n 1 || true)
+        if [ -n "$window" ]; then
+            echo "$window"
+            return 0
+        fi
+        kill -0 "$1" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 1
+}
