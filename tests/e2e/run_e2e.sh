@@ -133,10 +133,11 @@ wait_for_exit "close button"
 no_scratch_tune_left "close button"
 pass "close button ends the program, no file, no scratch tune left"
 
-# --- Run 3: SIGTERM closes the window the normal way. ---
-start_app sigterm
-kill -TERM "$app_pid"
-wait_for_exit "SIGTERM"
-no_scratch_tune_left "SIGTERM"
-pass "SIGTERM ends the program and leaves no scratch tune"
-
+# --- Runs 3 to 5: an ended session or Ctrl+C closes the window the normal way. ---
+for signal in TERM INT HUP; do
+    start_app "sig$signal"
+    kill "-$signal" "$app_pid"
+    wait_for_exit "SIG$signal"
+    no_scratch_tune_left "SIG$signal"
+    pass "SIG$signal ends the program and leaves no scratch tune"
+done
