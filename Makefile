@@ -7,11 +7,11 @@ JOBS       ?= $(shell nproc)
 
 # Building, running and testing the program.
 PACKAGES := g++ make cmake pkg-config qt6-base-dev libgl-dev libjpeg-dev \
-            libopenmpt-dev libsdl2-dev libgtest-dev fonts-liberation2 xdg-utils \
+            libopenmpt-dev libsdl2-dev libpulse-dev libgtest-dev fonts-liberation2 xdg-utils \
             xvfb xauth xdotool x11-utils libx11-dev libxext-dev xmp qt6-wayland \
             dpkg-dev file desktop-file-utils appstream
 
-.PHONY: all deps build run test package resources clean
+.PHONY: all deps build run test package bench resources clean
 
 all: build
 
@@ -31,6 +31,19 @@ test: build
 # The .deb, into $(BUILD_DIR); its Depends are read off the binary.
 package: build
 	cd $(BUILD_DIR) && cpack -G DEB
+
+# Benchmarks: a release build of its own, measured against a minimal Qt
+# window, yad, zenity and plain players under Xvfb with a private session bus
+# and sound server (see "Benchmarks" in README.md).
+BENCH_DIR      ?= build-release
+BENCH_PACKAGES := yad zenity pulseaudio pulseaudio-utils dbus libxdamage-dev openmpt123
+
+bench: deps
+	@tools/install-packages.sh $(BENCH_PACKAGES)
+	@cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(BENCH_DIR) -j $(JOBS) --target velmoran minimal_window plain_player \
+	    launch_probe bench_table
+	bench/run_bench.sh $(BENCH_DIR)
 
 # Rebuilds the pictures and tunes in resources/ from their sources in tools/.
 resources: deps

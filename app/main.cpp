@@ -7,12 +7,15 @@
 #include <QMouseEvent>
 #include <QScreen>
 
+#include <malloc.h>
+
 #include "TClickLabel.h"
 #include "TImgBtn.h"
 #include "TMidasPlay.h"
 #include "TMemo.h"
 #include "TMove.h"
 #include "TNKImageForm.h"
+#include "after_first_paint.h"
 #include "answer_text.h"
 #include "app_file_format.h"
 #include "background_music.h"
@@ -87,6 +90,13 @@ void TForm1::connectHandlers()
 
 void TForm1::FormCreate()
 {
+    // Opening the sound system and loading the tune would compete with the
+    // first drawing of the window (by some 10 ms on two cores): it waits for it.
+    MidasPlay1->holdStart();
+    AfterFirstPaint(*this, [this] {
+        malloc_trim(0);  // what building the window freed goes back before the music grows
+        MidasPlay1->releaseStart();
+    });
     TunePath = StartBackgroundMusic(*MidasPlay1, ClockSeededRandom());
     questionnaire.reset();
 }

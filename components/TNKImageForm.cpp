@@ -10,7 +10,7 @@ TNKImageForm::TNKImageForm(QWidget* parent) : QWidget(parent) {}
 void TNKImageForm::setPicture(const QImage& picture)
 {
     picture_ = picture;
-    shown_ = CutOutPicture(picture_, transparentColor_, tolerance_);
+    cutOut();
     setFixedSize(picture_.size());
     update();
 }
@@ -18,9 +18,21 @@ void TNKImageForm::setPicture(const QImage& picture)
 void TNKImageForm::shapeWindow()
 {
     QWidget* form = window();
-    shown_ = CutOutPicture(picture_, transparentColor_, tolerance_);
+    if (shownColor_ != transparentColor_ || shownTolerance_ != tolerance_
+        || shownClear_ != form->testAttribute(Qt::WA_TranslucentBackground))
+        cutOut();
     form->setFixedSize(picture_.size());
     form->setMask(ShapeOfPicture(picture_, transparentColor_, tolerance_));
+}
+
+void TNKImageForm::cutOut()
+{
+    // Only a translucent window (Wayland) is cut by the alpha channel; where
+    // the mask cuts it (X11), the picture is drawn as it is, with no copy kept.
+    shownClear_ = window()->testAttribute(Qt::WA_TranslucentBackground);
+    shown_ = shownClear_ ? CutOutPicture(picture_, transparentColor_, tolerance_) : picture_;
+    shownColor_ = transparentColor_;
+    shownTolerance_ = tolerance_;
 }
 
 void TNKImageForm::paintEvent(QPaintEvent*)

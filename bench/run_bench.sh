@@ -1,0 +1,162 @@
+#!/usr/bin/env bash
+# Measures velmoran side by side with its references, as a desktop would run
+# them: an X server without a window manager (Xvfb), a private session bus and
+# a private PulseAudio server whose only sink is a null sink. Each round runs
+# every program once, the starting program rotated from round to round; the
+# table gives medians over the rounds and ratios within this one run.
+#
+# Usage: run_bench.sh BUILD_DIR
+# Environment: BENCH_ROUNDS (10), BENCH_IDLE seconds measured idle (10),
+#              BENCH_SETTLE seconds after the first paint before that (2).
+# Writes BUILD_DIR/bench-runs.txt (one line per run) and BUILD_DIR/bench-table.md.
+set -euo pipefail
+
+# A session bus of our own, as on a desktop; everything below runs inside it.
+if [ -z "${VELMORAN_BENCH_SESSION:-}" ]; then
+    export VELMORAN_BENCH_SESSION=1
+    exec dbus-run-session -- "$0" "$@"
+fi
+
+build=$(realpath "$1")
+bench="$build/bench"
+repo=$(cd "$(dirname "$0")/.." && pwd)
+rounds=${BENCH_ROUNDS:-10}
+idle=${BENCH_IDLE:-10}
+settle=${BENCH_SETTLE:-2}
+skin="$repo/resources/skin/skin.bmp"
+tunes="$repo/resources/tunes"
+runs="$build/bench-runs.txt"
+
+scratch=$(mktemp -d)
+xvfb_pid=""
+pulse_pid=""
+cleanup() {
+    [ -n "$pulse_pid" ] && kill "$pulse_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+fail() { echo "run_bench: $*" >&2; exit 1; }
+
+# Private home and runtime directory: the sound server and the toolkits keep
+# their state there, not in the user's.
+export HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/run"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+exec {display_fd}<> <(:)
+Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp >"$scratch/xvfb.log" 2>&1 &
+xvfb_pid=$!
+read -r -t 10 display_number <&"$display_fd" || fail "Xvfb did not start"
+export DISPLAY=":$display_number"
+
+# The sound server: a null sink at our rate, so that no card is needed and the
+# server has nothing to resample.
+pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
+    -L "module-null-sink sink_name=bench rate=48000" \
+    -L "module-native-protocol-unix auth-anonymous=1 socket=$scratch/pulse.sock" \
+    --log-target=file:"$scratch/pulse.log" >/dev/null 2>&1 &
+pulse_pid=$!
+export PULSE_SERVER="unix:$scratch/pulse.sock"
+for _ in $(seq 50); do
+    pactl info >/dev/null 2>&1 && break
+    sleep 0.1
+done
+pactl info >/dev/null 2>&1 || fail "the PulseAudio server did not start"
+
+questions=()
+for n in $(seq 11); do questions+=("Question $n"); done
+yad_fields=()
+zenity_fields=()
+for q in "${questions[@]}"; do
+    yad_fields+=(--field="$q")
+    zenity_fields+=(--add-entry="$q")
+done
+
+tune="SONG3"  # the tune velmoran played last; the players play the same
+
+# Which of our tunes a scratch copy is.
+tune_of() {
+    for name in SONG3 SONG6 SONG9; do
+        cmp -s "$1" "$tunes/$name.xm" && { echo "$name"; return; }
+    done
+    echo "$tune"
+}
+
+# run_one ROUND PROGRAM[@dummy] SETTLE IDLE: prints one line of figures.
+run_one() {
+    local round=$1 entry=$2 settle_s=$3 idle_s=$4
+    local program=${entry%@*} audio=pulse
+    [ "$entry" != "$program" ] && audio=dummy
+    local pace_log="$scratch/pace" copy="$scratch/tune.xm" tmp="$scratch/tmp"
+    rm -rf "$pace_log" "$copy" "$tmp"
+    mkdir -p "$tmp"
+    local -a env_vars=(TMPDIR="$tmp") probe=("$bench/launch_probe" --settle "$settle_s" --idle "$idle_s"
+                                             --output "$scratch/output.log")
+    [ "$audio" = dummy ] && env_vars+=(SDL_AUDIODRIVER=dummy)
+    local -a command
+    case $program in
+        velmoran)
+            env_vars+=(VELMORAN_PACE_LOG="$pace_log")
+            probe+=(--window --then "cp $tmp/velmoran-*.xm $copy 2>/dev/null")
+            command=("$build/velmoran") ;;
+        minimal_window)
+            probe+=(--window)
+            command=("$bench/minimal_window" "$skin") ;;
+        yad)
+            probe+=(--window)
+            command=(yad --form --title="Application" "${yad_fields[@]}") ;;
+        zenity)
+            probe+=(--window)
+            command=(zenity --forms --title="Application" "${zenity_fields[@]}") ;;
+        plain_player)
+            env_vars+=(PLAIN_PLAYER_PACE_LOG="$pace_log")
+            command=("$bench/plain_player" "$tunes/$tune.xm") ;;
+        openmpt123)
+            command=(openmpt123 --batch --quiet --repeat -1 --subsong 0 "$tunes/$tune.xm") ;;
+    esac
+
+    local figures
+    figures=$(cd "$scratch" && env "${env_vars[@]}" "${probe[@]}" -- "${command[@]}" </dev/null) ||
+        figures="failed=1"
+    local played=$tune
+    if [ "$program" = velmoran ] && [ -s "$copy" ]; then
+        tune=$(tune_of "$copy")
+        played=$tune
+    fi
+    local extra=""
+    if [ -s "$pace_log" ]; then
+        local pace cpu
+        pace=$(cut -d' ' -f1 "$pace_log")
+        cpu=$(sed -n 's/.*cpu_ms_per_s=\([0-9.]*\).*/\1/p' <<<"$figures")
+        extra="pace=$pace"
+        [ -n "$cpu" ] && extra+=" cpu_ms_per_music_s=$(awk -v c="$cpu" -v p="$pace" 'BEGIN {printf "%.3f", c / p}')"
+    fi
+    echo "round=$round program=$program audio=$audio tune=$played $figures $extra"
+}
+
+programs=(velmoran minimal_window yad zenity plain_player openmpt123 velmoran@dummy plain_player@dummy)
+
+# One warm-up round, not counted: caches filled, a first tune known.
+for entry in "${programs[@]}"; do
+    run_one 0 "$entry" 0.5 0.5 >/dev/null
+done
+
+: >"$runs"
+count=${#programs[@]}
+for round in $(seq "$rounds"); do
+    for i in $(seq 0 $((count - 1))); do
+        entry=${programs[$(((round - 1 + i) % count))]}
+        # Not in a pipe: run_one keeps the tune it heard in this shell.
+        run_one "$round" "$entry" "$settle" "$idle" >"$scratch/line"
+        tee -a "$runs" <"$scratch/line" >&2
+    done
+done
+
+{
+    echo "Machine: $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)," \
+         "$(nproc) cores, Linux $(uname -r), $(date -u '+%Y-%m-%d %H:%M UTC')"
+    echo
+    "$bench/bench_table" "$runs"
+} | tee "$build/bench-table.md"
