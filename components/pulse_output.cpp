@@ -109,8 +109,8 @@ bool StreamReady(Parts& parts)
 
 bool ConnectStream(Parts& parts, int sampleRate, const char* name)
 {
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, std::uint32_t(sampleRate), 2};
-    parts.stream = parts.pa.stream_new(parts.context, name, &spec, nullptr);
+    const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, std::uint32_t(sampleRate), 2};
+    parts.stream = parts.pa.stream_new(parts.context, name, &format, nullptr);
     if (parts.stream == nullptr)
         return false;
     const auto bytes = [&](double seconds) {
