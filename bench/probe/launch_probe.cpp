@@ -30,7 +30,9 @@ struct Options {
     bool window = false;
     double settleS = 2.0; // lets the start-up work finish before the idle window
     double idleS = 10.0;
-    std::string then; // a shell command run after settling, outside the idle window
+    // A shell command run after the idle window, while the program still runs:
+    // a fork and exec just before the window would disturb what it measures.
+    std::string then;
     std::string output = "/dev/null";
     char** program = nullptr;
 };
@@ -145,14 +147,14 @@ int main(int argc, char** argv)
         marks = watch->wait(start + 30'000'000'000);
 
     SleepS(options.settleS);
-    if (!options.then.empty() && std::system(options.then.c_str()) != 0)
-        std::fprintf(stderr, "launch_probe: '%s' failed\n", options.then.c_str());
     const ProcUsage before = ReadProcUsage(pid);
     const std::int64_t from = NowNs();
     SleepS(options.idleS);
     const ProcUsage after = ReadProcUsage(pid);
     const double seconds = double(NowNs() - from) / 1e9;
     const bool alive = StillRunning(pid);
+    if (!options.then.empty() && std::system(options.then.c_str()) != 0)
+        std::fprintf(stderr, "launch_probe: '%s' failed\n", options.then.c_str());
     const long rssKb = Stop(pid);
 
     if (!alive || before.threads == 0) {
