@@ -77,9 +77,10 @@ int main(int argc, char* argv[])
             const auto ratio = outcome.ratios.find(reference);
             if (ratio == outcome.ratios.end())
                 continue;
-            char text[64];
-            std::snprintf(text, sizeof text, "%s%.2f x %s", ratios.empty() ? "" : ", ",
-                          ratio->second, TitleOf(reference).c_str());
+            const auto [low, high] = outcome.ratioSpreads.at(reference);
+            char text[96];
+            std::snprintf(text, sizeof text, "%s%.2f x %s (%.2f-%.2f)", ratios.empty() ? "" : ", ",
+                          ratio->second, TitleOf(reference).c_str(), low, high);
             ratios += text;
         }
         std::printf("%s %s | %s | %s |\n", row.c_str(), ratios.empty() ? "–" : ratios.c_str(),
@@ -89,8 +90,8 @@ int main(int argc, char* argv[])
     }
     std::printf(
         "\nMedians over %d rounds; each ratio is the median, over the rounds, of velmoran's "
-        "figure over the reference's in the nearest round (on the same tune, for the music). "
-        "%s\n",
+        "figure over the reference's in the nearest round (on the same tune, for the music); "
+        "in brackets the quartiles of those ratios, the middle half of the rounds. %s\n",
         rounds, allMet ? "All goals met." : "Not all goals met.");
     return 0;
 }

@@ -7,11 +7,20 @@ namespace {
 
 const std::vector<std::string> Windows = {"minimal_window", "yad", "zenity"};
 
-double Median(std::vector<double> values)
+// The value below which the share p of the values lies, interpolated between
+// neighbours; values must not be empty.
+double Quantile(std::vector<double> values, double p)
 {
     std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    const double at = p * double(values.size() - 1);
+    const std::size_t below = std::size_t(at);
+    const std::size_t above = std::min(below + 1, values.size() - 1);
+    return values[below] + (at - double(below)) * (values[above] - values[below]);
+}
+
+double Median(const std::vector<double>& values)
+{
+    return Quantile(values, 0.5);
 }
 
 bool Counts(const Run& run, const Figure& figure)
@@ -154,8 +163,10 @@ Outcome Evaluate(const Figure& figure, const std::vector<Run>& runs)
             if (base > 0)
                 ratios.push_back(*run.number(figure.key) / base);
         }
-        if (!ratios.empty())
+        if (!ratios.empty()) {
             outcome.ratios[reference] = Median(ratios);
+            outcome.ratioSpreads[reference] = {Quantile(ratios, 0.25), Quantile(ratios, 0.75)};
+        }
     }
 
     outcome.rounds = int(values[Subject].size());

@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "results.h"
@@ -36,6 +37,9 @@ const std::vector<Figure>& Figures();
 struct Outcome {
     std::map<std::string, double> medians; // by program
     std::map<std::string, double> ratios;  // by reference: median of paired ratios
+    // By reference: the quartiles of the paired ratios, how far single rounds
+    // scatter on a noisy machine.
+    std::map<std::string, std::pair<double, double>> ratioSpreads;
     int rounds = 0;                        // runs of the subject with this figure
     bool met = false;
 };
