@@ -9,7 +9,7 @@ scratch=$(mktemp -d)
 trap 'kill $app $xvfb 2>/dev/null || true; rm -rf "$scratch"' EXIT
 
 exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
 read -r -t 10 number <&"$fd"
 export DISPLAY=":$number"

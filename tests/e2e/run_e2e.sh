@@ -42,7 +42,7 @@ start_app() {
     (cd "$work" && PATH="$scratch/bin:$PATH" TMPDIR="$work/tmp" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" \
         exec "$velmoran" >"$work/log" 2>&1) &
     app_pid=$!
-    window=$(wait_for_window "$app_pid") || fail "$1: no window appeared"
+    window=$(wait_for_window "$app_pid") || { cat "$work/log" >&2; fail "$1: no window appeared"; }
 }
 
 geometry() {  # prints "x y width height" of the window on the screen
