@@ -45,11 +45,9 @@ export HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/run"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 
-exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp -noreset >"$scratch/xvfb.log" 2>&1 &
-xvfb_pid=$!
-read -r -t 10 display_number <&"$display_fd" || fail "Xvfb did not start"
-export DISPLAY=":$display_number"
+# shellcheck source=../tests/support/x_server.sh
+. "$repo/tests/support/x_server.sh"
+start_x_server "$scratch/xvfb.log" || fail "Xvfb did not start"
 
 # The sound server: a null sink at our rate, so that no card is needed and the
 # server has nothing to resample.

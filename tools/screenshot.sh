@@ -6,20 +6,16 @@ set -euo pipefail
 velmoran=$(realpath "$1/velmoran")
 output=$(realpath -m "$2")
 scratch=$(mktemp -d)
-trap 'kill $app $xvfb 2>/dev/null || true; rm -rf "$scratch"' EXIT
+app=""
+xvfb_pid=""
+trap 'kill $app $xvfb_pid 2>/dev/null || true; rm -rf "$scratch"' EXIT
 
-exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb=$!
-read -r -t 10 number <&"$fd"
-export DISPLAY=":$number"
+# shellcheck source=../tests/support/x_server.sh
+. "$(dirname "$0")/../tests/support/x_server.sh"
+start_x_server /dev/null
 (cd "$scratch" && SDL_AUDIODRIVER=dummy exec "$velmoran" >/dev/null 2>&1) &
 app=$!
-for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | head -n 1 || true)
-    [ -n "$window" ] && break
-    sleep 0.1
-done
+window=$(wait_for_window "$app")
 read -r x y < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}')
 xdotool mousemove $((x + 290)) $((y + 130)) click 1
 sleep 0.2
