@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace tunes {
 namespace {
@@ -81,6 +85,30 @@ XmPattern layOut(const PatternDef& def, const std::map<std::string, const Track*
     return out;
 }
 
+// A shuffle is a speed change on every row, long then short: F0a on the even
+// rows, F0b on the odd ones. It goes into a free effect column, preferring an
+// empty cell, and never where a panned channel would still need that column.
+void shuffleRows(XmPattern& p, int channels, std::pair<int, int> ticks, const std::vector<std::optional<int>>& pans,
+    const PatternDef& def)
+{
+    const auto panned = [&](int ch) { return ch < static_cast<int>(pans.size()) && pans[static_cast<std::size_t>(ch)]; };
+    for (int row = 0; row < p.rows; ++row) {
+        XmCell* free = nullptr;
+        for (int ch = channels - 1; ch >= 0 && !(free && free->empty()); --ch) {
+            XmCell& c = p.cells[static_cast<std::size_t>(row * channels + ch)];
+            const bool effectFree = c.effect == 0 && c.param == 0;
+            const bool panFits = !c.instrument || !panned(ch) || c.volume == 0;
+            if (effectFree && panFits && (!free || c.empty()))
+                free = &c;
+        }
+        if (!free)
+            throw ScoreError(def.line, "pattern '" + def.name + "', row " + std::to_string(row)
+                    + ": no free effect column for the shuffle");
+        free->effect = 0x0F;
+        free->param = static_cast<std::uint8_t>(row % 2 ? ticks.second : ticks.first);
+    }
+}
+
 // XM keeps panning per sample, and every note naming an instrument resets
 // it; so a channel's own panning rides along on each such note.
 void panChannel(XmPattern& p, int channels, int channel, int pan, const PatternDef& def)
@@ -139,6 +167,8 @@ Arrangement arrange(const Score& score)
     for (const PatternDef& def : score.patterns) {
         index[def.name] = static_cast<int>(a.patterns.size());
         a.patterns.push_back(layOut(def, tracks, score.channels, instrumentCount));
+        if (score.shuffle)
+            shuffleRows(a.patterns.back(), score.channels, *score.shuffle, score.channelPan, def);
         for (std::size_t ch = 0; ch < score.channelPan.size(); ++ch)
             if (score.channelPan[ch])
                 panChannel(a.patterns.back(), score.channels, static_cast<int>(ch), *score.channelPan[ch], def);

@@ -76,6 +76,40 @@ void readFilter(WordReader& in, ToneSource& t)
     in.finish();
 }
 
+ToneLayer readLayer(WordReader& in)
+{
+    ToneLayer l;
+    l.wave = waveNamed(in);
+    while (!in.done()) {
+        if (in.take("duty"))
+            l.duty = in.number("duty", 0.01, 0.99);
+        else if (in.take("level"))
+            l.level = in.number("level", 0, 4);
+        else if (in.take("octave"))
+            l.octave = in.integer("octave", -1, 2);
+        else
+            in.fail("unknown layer setting '" + in.peek() + "'");
+    }
+    return l;
+}
+
+AttackNoise readAttack(WordReader& in)
+{
+    if (!in.take("noise"))
+        in.fail("an attack is 'attack noise <level> decay <time>ms [highpass <Hz>]'");
+    AttackNoise a;
+    a.level = in.number("attack level", 0, 4);
+    while (!in.done()) {
+        if (in.take("decay"))
+            a.decayMs = milliseconds(in);
+        else if (in.take("highpass"))
+            a.highpassHz = in.number("highpass", 10, 40000);
+        else
+            in.fail("unknown attack setting '" + in.peek() + "'");
+    }
+    return a;
+}
+
 HitSource readHit(WordReader& in)
 {
     HitSource h;
@@ -198,7 +232,7 @@ InstrumentDef readInstrument(const TextLine& head, const std::vector<TextLine>& 
     std::optional<HitSource> hit;
     auto needTone = [&](WordReader& in) -> ToneSource& {
         if (!tone)
-            in.fail("'wave' must come before its filter");
+            in.fail("'wave' must come before its filter, layer and attack");
         return *tone;
     };
     auto needHit = [&](WordReader& in) -> HitSource& {
@@ -214,6 +248,14 @@ InstrumentDef readInstrument(const TextLine& head, const std::vector<TextLine>& 
             tone = readWave(in);
         else if (key == "filter")
             readFilter(in, needTone(in));
+        else if (key == "layer") {
+            ToneSource& t = needTone(in);
+            t.layer = readLayer(in);
+            if (t.layer->octave < 0 && t.loopCycles % 2 != 0)
+                in.fail("a layer an octave down needs an even loop");
+        }
+        else if (key == "attack")
+            needTone(in).attack = readAttack(in);
         else if (key == "hit")
             hit = readHit(in);
         else if (key == "body")

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -12,6 +13,22 @@
 namespace tunes {
 
 enum class Wave { Sine, Triangle, Square, Pulse, Saw };
+
+// A second oscillator of another shape, on the same note or octaves away.
+struct ToneLayer {
+    Wave wave = Wave::Square;
+    double duty = 0.5;   // pulse only
+    double level = 0.5;  // against the main oscillator
+    int octave = 0;      // -1 .. 2
+};
+
+// A burst of filtered noise on the attack, the pick or breath of a played
+// note. It dies away before the loop starts, so only the first moment has it.
+struct AttackNoise {
+    double level = 0.3;  // against the tone's peak
+    double decayMs = 6;  // at C-4
+    double highpassHz = 0;
+};
 
 // A looped, band-limited oscillator sound. Every voice fits a whole number of
 // cycles into the loop, so the loop joins without a click.
@@ -28,6 +45,8 @@ struct ToneSource {
     double cutoffTo = 0.0;
     double sweepMs = 0.0;     // time from cutoffFrom to cutoffTo at C-4
     double resonance = 0.707;
+    std::optional<ToneLayer> layer;
+    std::optional<AttackNoise> attack;
 };
 
 struct HitBody {
@@ -100,6 +119,7 @@ struct Score {
     int speed = 6;
     int bpm = 125;
     int restart = 0;
+    std::optional<std::pair<int, int>> shuffle;  // ticks of the even rows, of the odd rows
     std::vector<std::optional<int>> channelPan;  // index = channel - 1; 0 left .. 255 right
     std::vector<std::string> order;
     int orderLine = 1;

@@ -151,6 +151,10 @@ void readHeaderLine(const TextLine& line, Score& score)
         score.speed = in.integer("speed", 1, 31);
     else if (key == "bpm")
         score.bpm = in.integer("bpm", 32, 255);
+    else if (key == "shuffle") {
+        const int even = in.integer("ticks of the even rows", 1, 31);
+        score.shuffle = std::pair{ even, in.integer("ticks of the odd rows", 1, 31) };
+    }
     else if (key == "restart")
         score.restart = in.integer("restart", 0, 255);
     else if (key == "pan") {
