@@ -9,6 +9,7 @@
 
 #include <malloc.h>
 
+#include "TApplication.h"
 #include "TClickLabel.h"
 #include "TImgBtn.h"
 #include "TMidasPlay.h"
@@ -17,6 +18,7 @@
 #include "TNKImageForm.h"
 #include "after_first_paint.h"
 #include "answer_text.h"
+#include "application_title.h"
 #include "app_file_format.h"
 #include "background_music.h"
 #include "application_address.h"
@@ -77,12 +79,16 @@ void TForm1::buildControls()
 
 void TForm1::connectHandlers()
 {
-    connect(ImgBtn1, &TImgBtn::clicked, this, &TForm1::ImgBtn1Click);
-    connect(ImgBtn2, &TImgBtn::clicked, this, &TForm1::ImgBtn2Click);
-    connect(ImgBtn3, &TImgBtn::clicked, this, &TForm1::ImgBtn3Click);
-    connect(ImgBtn4, &TImgBtn::clicked, this, &TForm1::ImgBtn4Click);
-    connect(Label4, &TClickLabel::clicked, this, &TForm1::Label4Click);
-    connect(Memo1, &TMemo::keyDown, this, &TForm1::Memo1KeyDown);
+    const auto guarded = [this](void (TForm1::*handler)()) {
+        return [this, handler] { runHandler([this, handler] { (this->*handler)(); }); };
+    };
+    connect(ImgBtn1, &TImgBtn::clicked, this, guarded(&TForm1::ImgBtn1Click));
+    connect(ImgBtn2, &TImgBtn::clicked, this, guarded(&TForm1::ImgBtn2Click));
+    connect(ImgBtn3, &TImgBtn::clicked, this, guarded(&TForm1::ImgBtn3Click));
+    connect(ImgBtn4, &TImgBtn::clicked, this, guarded(&TForm1::ImgBtn4Click));
+    connect(Label4, &TClickLabel::clicked, this, guarded(&TForm1::Label4Click));
+    connect(Memo1, &TMemo::keyDown, this,
+            [this](int key) { runHandler([this, key] { Memo1KeyDown(key); }); });
     connect(NKImageForm1, &TNKImageForm::mouseDown, this, &TForm1::NKImageForm1MouseDown);
     connect(NKImageForm1, &TNKImageForm::mouseMove, this, &TForm1::NKImageForm1MouseMove);
     connect(NKImageForm1, &TNKImageForm::mouseUp, this, &TForm1::NKImageForm1MouseUp);
@@ -97,7 +103,8 @@ void TForm1::FormCreate()
         malloc_trim(0);  // what building the window freed goes back before the music grows
         MidasPlay1->releaseStart();
     });
-    TunePath = StartBackgroundMusic(*MidasPlay1, ClockSeededRandom());
+    scratchTune_ = StartBackgroundMusic(*MidasPlay1, ClockSeededRandom());
+    TunePath = scratchTune_.path();
     questionnaire.reset();
 }
 
@@ -106,7 +113,24 @@ void TForm1::FormClose()
     if (closed_)
         return;
     closed_ = true;
-    StopBackgroundMusic(*MidasPlay1, TunePath);
+    StopBackgroundMusic(*MidasPlay1, scratchTune_);
+}
+
+void TForm1::runHandler(const std::function<void()>& handler)
+{
+    QString failure;
+    try {
+        handler();
+        return;
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    } catch (...) {
+        failure = QStringLiteral("Unbekannter Fehler");
+    }
+    if (auto* application = qobject_cast<TApplication*>(QCoreApplication::instance()))
+        application->showFailure(failure);
+    else
+        ShowErrorBox(ApplicationTitle(), ErrorBoxText(failure));
 }
 
 void TForm1::ImgBtn1Click()

@@ -2,7 +2,10 @@
 
 #include <QWidget>
 
+#include <functional>
+
 #include "questionnaire.h"
+#include "scratch_tune.h"
 
 class QLabel;
 class TClickLabel;
@@ -63,6 +66,11 @@ private:
     void buildControls();
     void connectHandlers();
     void setPrompt(const QString& text);
+    // Runs a handler; a failure that leaves it is shown in the error box
+    // here, before it could unwind through Qt's signal delivery.
+    void runHandler(const std::function<void()>& handler);
+
+    ScratchTune scratchTune_;  // holds TunePath's file and its lock
 
     bool shownOnce_ = false;
     bool closed_ = false;

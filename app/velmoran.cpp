@@ -1,14 +1,34 @@
+#include <QDialog>
 #include <QIcon>
 
 #include <malloc.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
 
 #include "TApplication.h"
+#include "TMidasPlay.h"
 #include "after_first_paint.h"
 #include "main.h"
+#include "platform_start_guard.h"
 #include "program_icon_engine.h"
 #include "termination_signals.h"
+
+namespace {
+
+// A message box open when the session ends would hold the process in its own
+// event loop: each one is dismissed, then the window closes the normal way.
+void CloseForTermination(TForm1& form)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(widget); dialog != nullptr && dialog->isVisible())
+            dialog->reject();
+    form.close();
+}
+
+}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -19,18 +39,27 @@ int main(int argc, char* argv[])
     mallopt(M_ARENA_MAX, 1);
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 
+    std::optional<PlatformStartGuard> startGuard(std::in_place);
     TApplication application(argc, argv);
+    startGuard.reset();
     // The id the desktop entry is installed under (cmake/Install.cmake), so
     // that the desktop matches the window to its menu entry and icon.
     application.setDesktopFileName(QStringLiteral(VELMORAN_APP_ID));
 
     TForm1 Form1;
-    TerminationSignals onTermination([&Form1] { Form1.close(); });
+    TerminationSignals onTermination([&Form1] { CloseForTermination(Form1); });
     // Decoding the icon's seven sizes and handing them to the X server would
     // hold the window back by some 15 ms; the task list can have it a moment later.
     AfterFirstPaint(Form1, [&application] {
         application.setWindowIcon(QIcon(new ProgramIconEngine));
     });
     Form1.show();
-    return application.exec();
+    const int status = application.exec();
+    if (Form1.MidasPlay1->leftRunning()) {
+        // A player thread is still stuck in the sound system: the libraries'
+        // exit handlers must not run under it. The scratch tune is gone already.
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

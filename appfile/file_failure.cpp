@@ -14,3 +14,8 @@ FileFailure FileFailure::inOut(int errorNumber)
 {
     return FileFailure("E/A-Fehler " + std::to_string(errorNumber), errorNumber);
 }
+
+FileFailure FileFailure::notAFile(const std::string& name, int errorNumber)
+{
+    return FileFailure("Datei " + name + " kann nicht erstellt werden", errorNumber);
+}

@@ -16,6 +16,8 @@ public:
 
     static FileFailure cannotCreate(const std::string& name, int errorNumber);
     static FileFailure inOut(int errorNumber);
+    // Something other than a regular file stands where the file goes.
+    static FileFailure notAFile(const std::string& name, int errorNumber);
 
 private:
     int errorNumber_;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,8 +58,6 @@ void WriteAll(int descriptor, const QByteArray& bytes)
         data += written;
         left -= std::size_t(written);
     }
-    if (::fsync(descriptor) != 0)
-        throw FileFailure::inOut(errno);
 }
 
 // A new file gets the mode any newly created file would get; a replaced
@@ -73,14 +72,61 @@ mode_t ModeFor(const std::string& target)
     return 0666 & ~mask;
 }
 
+// Opens the existing file for the in-place path: only a regular file, never
+// through a symlink, and without waiting on a FIFO nobody reads.
+int OpenRegularFile(const std::string& target, const std::string& name, int createError)
+{
+    const int descriptor =
+        ::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) {
+        // No file, or one we may not write: the directory's refusal is the answer.
+        if (errno == ENOENT || errno == EACCES || errno == EPERM || errno == EROFS)
+            throw FileFailure::cannotCreate(name, createError);
+        throw FileFailure::notAFile(name, errno);  // a symlink, a FIFO with no reader, ...
+    }
+    struct stat info {};
+    if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(descriptor);
+        throw FileFailure::notAFile(name, EINVAL);
+    }
+    const int flags = ::fcntl(descriptor, F_GETFL);
+    ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
+    return descriptor;
+}
+
+off_t FileSize(int descriptor)
+{
+    struct stat info {};
+    return ::fstat(descriptor, &info) == 0 ? info.st_size : 0;
+}
+
+// Rewrites the file where it stands: space first, then the bytes over the
+// old ones from the start, then the length, then the disk.
 void WriteInPlace(const std::string& target, const std::string& name, const QByteArray& bytes,
                   int createError)
 {
-    const int descriptor = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (descriptor < 0)
-        throw FileFailure::cannotCreate(name, createError);
-    TemporaryFile file(descriptor, std::string());
-    WriteAll(descriptor, bytes);
+    TemporaryFile file(OpenRegularFile(target, name, createError), std::string());
+    const int descriptor = file.descriptor();
+    const off_t earlierSize = FileSize(descriptor);
+    const off_t newSize = off_t(bytes.size());
+    // A file-size limit stops a write at its offset even inside an existing
+    // longer file, after the bytes before it have changed: refuse up front.
+    if (rlimit limit {}; ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+                         && rlim_t(newSize) > limit.rlim_cur)
+        throw FileFailure::inOut(EFBIG);
+    // Fails with ENOSPC, EDQUOT or EFBIG before a byte of the file changes.
+    if (const int failure = ::posix_fallocate(descriptor, 0, newSize); failure != 0) {
+        if (FileSize(descriptor) != earlierSize) {
+            // Only a reservation done by hand can have grown it, with zeros past the end.
+            [[maybe_unused]] const int ignored = ::ftruncate(descriptor, earlierSize);
+        }
+        throw FileFailure::inOut(failure);
+    }
+    WriteAll(descriptor, bytes);  // from offset 0, over the earlier bytes
+    if (newSize < earlierSize && ::ftruncate(descriptor, newSize) != 0)
+        throw FileFailure::inOut(errno);
+    if (::fsync(descriptor) != 0)
+        throw FileFailure::inOut(errno);
     file.close();
 }
 
@@ -106,15 +152,14 @@ void ReplaceFile(const std::string& directory, const std::string& name, const QB
     std::string pattern = directory + "/." + name + ".XXXXXX";
     const int descriptor = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (descriptor < 0) {
-        const int createError = errno;
-        if (::access(target.c_str(), W_OK) == 0)
-            return WriteInPlace(target, name, bytes, createError);
-        throw FileFailure::cannotCreate(name, createError);
+        return WriteInPlace(target, name, bytes, errno);
     }
     TemporaryFile file(descriptor, pattern);
     if (::fchmod(descriptor, ModeFor(target)) != 0)
         throw FileFailure::inOut(errno);
     WriteAll(descriptor, bytes);
+    if (::fsync(descriptor) != 0)
+        throw FileFailure::inOut(errno);
     file.close();
     if (::rename(file.path().c_str(), target.c_str()) != 0)
         throw FileFailure::cannotCreate(name, errno);

@@ -8,6 +8,14 @@
 // byte is on disk. A failure leaves any earlier file as it was, leaves no
 // temporary file behind and throws FileFailure.
 //
-// Where the directory takes no new file but an existing file is writable,
-// the file is rewritten in place instead.
+// Where the directory takes no new file (read-only, or out of inodes) but
+// the existing file is a regular file we may write, it is rewritten in
+// place instead. Symlinks, FIFOs, devices and directories are never opened
+// for that. The space the new text needs is reserved before any byte
+// changes, so a full disk, a quota or a file-size limit still leaves the
+// earlier file byte for byte as it was. What the in-place path cannot
+// promise: a disk that fails, or a machine that loses power, in the middle
+// of the write leaves a mix of old and new bytes; so can a copy-on-write
+// file system (btrfs, ZFS) that runs out of space while overwriting blocks
+// it had reserved.
 void ReplaceFile(const std::string& directory, const std::string& name, const QByteArray& bytes);

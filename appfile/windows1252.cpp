@@ -19,8 +19,17 @@ constexpr std::array<std::pair<char32_t, unsigned char>, 27> HighTable = {{
     {U'\u0153', 0x9C}, {U'\u017E', 0x9E}, {U'\u0178', 0x9F},
 }};
 
+// Control characters (TAB included) would reach a reader's terminal raw:
+// they become '?' like any character the page lacks.
+bool IsControl(char32_t character)
+{
+    return character < 0x20 || character == 0x7F;
+}
+
 char EncodeCharacter(char32_t character)
 {
+    if (IsControl(character))
+        return '?';
     if (character < 0x80 || (character >= 0xA0 && character <= 0xFF))
         return char(character);
     for (const auto& [unicode, byte] : HighTable)

@@ -91,7 +91,8 @@ int main(int argc, char* argv[])
     if (driver == nullptr || *driver == '\0')
         server =
             PulseOutput::start(SampleRate, "plain_player",
-                               [&player](float* out, std::size_t n) { player.render(out, n); });
+                               [&player](float* out, std::size_t n) { player.render(out, n); })
+                .output;
     const SdlAudio* sdl = server ? nullptr : OpenSdlAudio();
     const SDL_AudioDeviceID device = sdl != nullptr ? OpenSdl(*sdl, player) : 0;
     if (!server && device == 0) {

@@ -1,5 +1,6 @@
 #include "TImgBtn.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 TImgBtn::TImgBtn(QWidget* parent) : QAbstractButton(parent)
@@ -52,4 +53,9 @@ void TImgBtn::paintEvent(QPaintEvent*)
 bool TImgBtn::hitButton(const QPoint& position) const
 {
     return rect().contains(position);
+}
+
+void TImgBtn::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    event->accept();  // neither pressed nor passed on to the skin below
 }

@@ -4,7 +4,10 @@
 #include <QImage>
 
 // A picture button: normal, hover and pressed pictures, sized to its
-// picture. A click fires when the left button is released over it.
+// picture. A click fires when the left button is released over it. The
+// second press of a double-click is not a press: the buttons that share one
+// spot replace each other on a click, and a double-click on one must not
+// also press the one that takes its place.
 class TImgBtn : public QAbstractButton {
     Q_OBJECT
 public:
@@ -20,6 +23,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool hitButton(const QPoint& position) const override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     QImage normal_;

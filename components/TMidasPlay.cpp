@@ -8,11 +8,14 @@
 #include <libopenmpt/libopenmpt.hpp>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "pace_counter.h"
 #include "pulse_output.h"
@@ -24,6 +27,14 @@ constexpr int SampleRate = 48000;
 // Frames per SDL callback: large enough that the audio thread wakes rarely;
 // the latency does not matter for music that only loops in the background.
 constexpr Uint16 BufferFrames = 4096;
+
+// How long the start may be held for the window's first drawing, how long a
+// sound server may take to answer, and how long Stop waits for the sound
+// system to let go. Closing must end well within two seconds.
+constexpr auto HoldPatience = std::chrono::seconds(1);
+constexpr auto ServerPatience = std::chrono::seconds(3);
+constexpr auto StopPatience = std::chrono::milliseconds(1000);
+constexpr auto StartPatience = std::chrono::seconds(10);
 
 // One reference on SDL's audio subsystem; not ok without SDL2 installed.
 class AudioSubsystem {
@@ -51,13 +62,13 @@ private:
     bool ok_ = false;
 };
 
-}  // namespace
-
-// The music goes straight to the desktop's sound server when one answers and
-// SDL_AUDIODRIVER names no driver: SDL 2.26 gives PulseAudio a buffer of one
-// callback and wakes for every small request, dozens of times a second. SDL
-// plays it everywhere else (ALSA, and its test drivers).
-struct TMidasPlay::Playback {
+// What plays: the decoder and the output it feeds. Made, used and destroyed
+// on the player thread only. The music goes straight to the desktop's sound
+// server when one answers and SDL_AUDIODRIVER names no driver: SDL 2.26
+// gives PulseAudio a buffer of one callback and wakes for every small
+// request, dozens of times a second. SDL plays it everywhere else (ALSA,
+// and its test drivers).
+struct Playback {
     std::optional<AudioSubsystem> audio;
     std::ostringstream loaderLog;  // keeps libopenmpt's warnings off stderr; outlives the module
     std::unique_ptr<openmpt::module> module;
@@ -67,6 +78,9 @@ struct TMidasPlay::Playback {
     std::unique_ptr<PaceCounter> pace;
     std::string paceLog;
 
+    Playback() = default;
+    Playback(const Playback&) = delete;
+    Playback& operator=(const Playback&) = delete;
     ~Playback()
     {
         server.reset();  // stops its thread before the module goes
@@ -77,9 +91,7 @@ struct TMidasPlay::Playback {
     }
 };
 
-namespace {
-
-void Render(TMidasPlay::Playback& playback, float* out, std::size_t frames)
+void Render(Playback& playback, float* out, std::size_t frames)
 {
     const std::size_t rendered = playback.module->read_interleaved_stereo(SampleRate, frames, out);
     std::memset(out + rendered * 2, 0, (frames - rendered) * 2 * sizeof(float));
@@ -89,11 +101,11 @@ void Render(TMidasPlay::Playback& playback, float* out, std::size_t frames)
 
 void SDLCALL FillBuffer(void* userdata, Uint8* stream, int length)
 {
-    Render(*static_cast<TMidasPlay::Playback*>(userdata), reinterpret_cast<float*>(stream),
+    Render(*static_cast<Playback*>(userdata), reinterpret_cast<float*>(stream),
            std::size_t(length) / (2 * sizeof(float)));
 }
 
-bool OpenSdlDevice(TMidasPlay::Playback& playback)
+bool OpenSdlDevice(Playback& playback)
 {
     SDL_AudioSpec wanted{};
     wanted.freq = SampleRate;
@@ -120,6 +132,106 @@ void ShowPlainBox(const QString& text)
 
 }  // namespace
 
+// What the player thread and the player share. The thread keeps it alive
+// for as long as it runs, so a player that stopped waiting for it (or is
+// gone) leaves it nothing dangling.
+struct TMidasPlay::Session {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false;
+    bool cancelled = false;
+    bool started = false;  // the start has succeeded or failed
+    bool playing = false;
+    bool ended = false;    // the thread has let go of the sound system
+    TMidasPlay* owner = nullptr;  // cleared, under the mutex, before the player goes
+
+    void report(const QString& text)
+    {
+        const std::lock_guard lock(mutex);
+        if (owner != nullptr)
+            owner->report(text);
+    }
+
+    // Opens the sound system and plays until cancelled, then closes it.
+    void run(const QByteArray& bytes, bool loop);
+    std::unique_ptr<Playback> open(const QByteArray& bytes, bool loop);
+};
+
+std::unique_ptr<Playback> TMidasPlay::Session::open(const QByteArray& bytes, bool loop)
+{
+    auto playback = std::make_unique<Playback>();
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    const bool sdlChosen = driver != nullptr && *driver != '\0';
+    if (sdlChosen && !playback->audio.emplace().ok()) {
+        report(QStringLiteral("Cannot Access Sound Routines!"));
+        return nullptr;
+    }
+    if (const char* paceLog = std::getenv("VELMORAN_PACE_LOG")) {
+        playback->pace = std::make_unique<PaceCounter>(SampleRate);
+        playback->paceLog = paceLog;
+    }
+    try {
+        playback->module = std::make_unique<openmpt::module>(
+            bytes.constData(), std::size_t(bytes.size()), playback->loaderLog);
+    } catch (const std::exception&) {
+        return nullptr;  // not a module we can play: stay silent
+    }
+    playback->module->select_subsong(0);
+    playback->module->set_repeat_count(loop ? -1 : 0);
+
+    if (!sdlChosen) {
+        Playback* target = playback.get();
+        PulseOutput::Attempt attempt = PulseOutput::start(
+            SampleRate, "velmoran",
+            [target](float* out, std::size_t frames) { Render(*target, out, frames); },
+            ServerPatience);
+        // A server that is there but does not answer would hold SDL's
+        // PulseAudio driver just the same, without a time limit.
+        if (attempt.timedOut)
+            return nullptr;
+        playback->server = std::move(attempt.output);
+    }
+    if (!playback->server) {
+        if (!playback->audio && !playback->audio.emplace().ok()) {
+            report(QStringLiteral("Cannot Access Sound Routines!"));
+            return nullptr;
+        }
+        if (!OpenSdlDevice(*playback))
+            return nullptr;  // no device: the program is simply silent
+    }
+    return playback;
+}
+
+void TMidasPlay::Session::run(const QByteArray& bytes, bool loop)
+{
+    {
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, HoldPatience, [this] { return !held || cancelled; });
+    }
+    bool stoppedEarly = false;
+    {
+        const std::lock_guard lock(mutex);
+        stoppedEarly = cancelled;
+    }
+    std::unique_ptr<Playback> playback;
+    if (!stoppedEarly)  // a Stop during the hold: nothing is opened
+        playback = open(bytes, loop);
+    {
+        std::unique_lock lock(mutex);
+        started = true;
+        playing = playback != nullptr && !cancelled;
+        changed.notify_all();
+        changed.wait(lock, [this] { return cancelled; });
+        playing = false;
+    }
+    playback.reset();  // closes the output, frees the module, releases SDL
+    {
+        const std::lock_guard lock(mutex);
+        ended = true;
+    }
+    changed.notify_all();
+}
+
 TMidasPlay::TMidasPlay(QObject* parent) : QObject(parent), presenter_(ShowPlainBox) {}
 
 TMidasPlay::~TMidasPlay()
@@ -135,76 +247,28 @@ void TMidasPlay::Play()
         report(QStringLiteral("Invalid File Name : ") + ModFile);
         return;
     }
-    {
-        const std::lock_guard lock(mutex_);
-        held_ = holdNext_;
-        holdNext_ = false;
-        cancelled_ = false;
-    }
-    starter_ = std::thread(&TMidasPlay::start, this, file.readAll(), LoopPlay);
+    auto session = std::make_shared<Session>();
+    session->held = std::exchange(holdNext_, false);
+    session->owner = this;
+    session_ = session;
+    std::thread([session, bytes = file.readAll(), loop = LoopPlay] { session->run(bytes, loop); })
+        .detach();
 }
 
 void TMidasPlay::holdStart()
 {
-    const std::lock_guard lock(mutex_);
     holdNext_ = true;
 }
 
 void TMidasPlay::releaseStart()
 {
-    {
-        const std::lock_guard lock(mutex_);
-        held_ = false;
-    }
-    released_.notify_all();
-}
-
-// On the starter thread.
-void TMidasPlay::start(QByteArray bytes, bool loop)
-{
-    {
-        std::unique_lock lock(mutex_);
-        released_.wait_for(lock, std::chrono::seconds(1), [this] { return !held_; });
-        if (cancelled_)
-            return;  // stopped before it began
-    }
-    auto playback = std::make_unique<Playback>();
-    const char* driver = std::getenv("SDL_AUDIODRIVER");
-    const bool sdlChosen = driver != nullptr && *driver != '\0';
-    if (sdlChosen && !playback->audio.emplace().ok()) {
-        report(QStringLiteral("Cannot Access Sound Routines!"));
+    if (!session_)
         return;
+    {
+        const std::lock_guard lock(session_->mutex);
+        session_->held = false;
     }
-    if (const char* paceLog = std::getenv("VELMORAN_PACE_LOG")) {
-        playback->pace = std::make_unique<PaceCounter>(SampleRate);
-        playback->paceLog = paceLog;
-    }
-    try {
-        playback->module = std::make_unique<openmpt::module>(
-            bytes.constData(), std::size_t(bytes.size()), playback->loaderLog);
-    } catch (const std::exception&) {
-        return;  // not a module we can play: stay silent
-    }
-    playback->module->select_subsong(0);
-    playback->module->set_repeat_count(loop ? -1 : 0);
-
-    if (!sdlChosen) {
-        Playback* target = playback.get();
-        playback->server = PulseOutput::start(SampleRate, "velmoran",
-                                              [target](float* out, std::size_t frames) {
-                                                  Render(*target, out, frames);
-                                              });
-    }
-    if (!playback->server) {
-        if (!playback->audio && !playback->audio.emplace().ok()) {
-            report(QStringLiteral("Cannot Access Sound Routines!"));
-            return;
-        }
-        if (!OpenSdlDevice(*playback))
-            return;  // no device: the program is simply silent
-    }
-    const std::lock_guard lock(mutex_);
-    playback_ = std::move(playback);
+    session_->changed.notify_all();
 }
 
 void TMidasPlay::report(const QString& text)
@@ -216,27 +280,29 @@ void TMidasPlay::report(const QString& text)
 void TMidasPlay::waitForStart()
 {
     releaseStart();
-    if (starter_.joinable())
-        starter_.join();
+    if (!session_)
+        return;
+    std::unique_lock lock(session_->mutex);
+    session_->changed.wait_for(lock, StartPatience, [this] { return session_->started; });
 }
 
 bool TMidasPlay::playing() const
 {
-    const std::lock_guard lock(mutex_);
-    return playback_ != nullptr;
+    if (!session_)
+        return false;
+    const std::lock_guard lock(session_->mutex);
+    return session_->playing;
 }
 
 void TMidasPlay::Stop()
 {
-    {
-        const std::lock_guard lock(mutex_);
-        cancelled_ = true;
-    }
-    waitForStart();
-    std::unique_ptr<Playback> playback;
-    {
-        const std::lock_guard lock(mutex_);
-        playback = std::move(playback_);
-    }
-    playback.reset();  // closes the device, frees the module, releases SDL
+    const std::shared_ptr<Session> session = std::exchange(session_, nullptr);
+    if (!session)
+        return;
+    std::unique_lock lock(session->mutex);
+    session->owner = nullptr;  // its messages are dropped from now on
+    session->cancelled = true;
+    session->changed.notify_all();
+    if (!session->changed.wait_for(lock, StopPatience, [&] { return session->ended; }))
+        leftRunning_ = true;  // stuck in the sound system: it ends with the process
 }

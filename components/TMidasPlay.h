@@ -3,18 +3,17 @@
 #include <QObject>
 #include <QString>
 
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 // Plays a module file in the background: libopenmpt decodes it, on the
 // thread of the desktop's sound server connection, or on SDL's audio thread
 // where there is no such server or SDL_AUDIODRIVER names a driver. Play
-// returns at once: the sound system and the device are opened on a
-// short-lived starter thread, so the window is never held up by a slow sound
-// server. Stop silences the music and frees what Play took.
+// returns at once: the sound system is opened, kept and closed again by a
+// player thread of its own, so the window never waits on a sound server.
+// Stop silences the music and frees what Play took; it waits for the sound
+// system a bounded time only (StopPatience) and otherwise leaves the player
+// thread to end on its own, or with the process.
 class TMidasPlay : public QObject {
     Q_OBJECT
 public:
@@ -30,8 +29,8 @@ public:
     void setMessagePresenter(MessagePresenter presenter) { presenter_ = std::move(presenter); }
 
     // A missing file and a sound system that cannot start are reported; a
-    // device that cannot be opened or a file that cannot be decoded leave
-    // the program silent.
+    // device that cannot be opened, a sound server that does not answer or a
+    // file that cannot be decoded leave the program silent.
     void Play();
     void Stop();  // harmless when nothing plays
 
@@ -41,23 +40,23 @@ public:
     void holdStart();
     void releaseStart();
 
-    // Waits until the start that Play began has succeeded or failed.
+    // Waits (a few seconds at most) until the start that Play began has
+    // succeeded or failed.
     void waitForStart();
     bool playing() const;
 
-    struct Playback;
+    // True once a Stop has given up waiting for a player thread stuck in the
+    // sound system: the process should then end without running the
+    // libraries' exit handlers under it.
+    bool leftRunning() const { return leftRunning_; }
+
+    struct Session;
 
 private:
-    void start(QByteArray module, bool loop);
     void report(const QString& text);
 
-    mutable std::mutex mutex_;
-    std::unique_ptr<Playback> playback_;  // guarded by mutex_
-    std::thread starter_;
-    // The hold on the starter thread, guarded by mutex_.
-    std::condition_variable released_;
+    std::shared_ptr<Session> session_;  // the playback that Play began
     bool holdNext_ = false;
-    bool held_ = false;
-    bool cancelled_ = false;
+    bool leftRunning_ = false;
     MessagePresenter presenter_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <sys/time.h>
 
 #include "pulse_library.h"
 
@@ -20,6 +21,8 @@ struct PulseOutput::Parts {
     pa_threaded_mainloop* loop = nullptr;
     pa_context* context = nullptr;
     pa_stream* stream = nullptr;
+    pa_time_event* deadline = nullptr;
+    bool timedOut = false;  // guarded by the loop's lock
     Render render;
 
     explicit Parts(const PulseLibrary& library) : pa(library) {}
@@ -31,6 +34,7 @@ struct PulseOutput::Parts {
         if (loop == nullptr)
             return;
         pa.mainloop_lock(loop);
+        dropDeadline();
         if (stream != nullptr) {
             pa.stream_set_write_callback(stream, nullptr, nullptr);
             pa.stream_disconnect(stream);
@@ -43,6 +47,16 @@ struct PulseOutput::Parts {
         pa.mainloop_unlock(loop);
         pa.mainloop_stop(loop);
         pa.mainloop_free(loop);
+    }
+
+    // With the loop's lock held, or before the loop runs.
+    void dropDeadline()
+    {
+        if (deadline == nullptr)
+            return;
+        pa_mainloop_api* api = pa.mainloop_get_api(loop);
+        api->time_free(deadline);
+        deadline = nullptr;
     }
 };
 
@@ -60,6 +74,26 @@ void WakeStream(pa_stream*, void* userdata)
 {
     auto& parts = *static_cast<Parts*>(userdata);
     parts.pa.mainloop_signal(parts.loop, 0);
+}
+
+// The server has not answered in time: the waits below give up.
+void GiveUp(pa_mainloop_api*, pa_time_event*, const timeval*, void* userdata)
+{
+    auto& parts = *static_cast<Parts*>(userdata);
+    parts.timedOut = true;
+    parts.pa.mainloop_signal(parts.loop, 0);
+}
+
+void SetDeadline(Parts& parts, std::chrono::milliseconds patience)
+{
+    // The loop's time events run on the wall clock.
+    timeval when{};
+    ::gettimeofday(&when, nullptr);
+    const auto micros = std::chrono::microseconds(patience).count() + when.tv_usec;
+    when.tv_sec += time_t(micros / 1000000);
+    when.tv_usec = suseconds_t(micros % 1000000);
+    pa_mainloop_api* api = parts.pa.mainloop_get_api(parts.loop);
+    parts.deadline = api->time_new(api, &when, GiveUp, &parts);
 }
 
 // The server asks for `bytes`: rendered straight into its shared memory.
@@ -89,7 +123,7 @@ bool ContextReady(Parts& parts)
         const pa_context_state_t state = parts.pa.context_get_state(parts.context);
         if (state == PA_CONTEXT_READY)
             return true;
-        if (!PA_CONTEXT_IS_GOOD(state))
+        if (!PA_CONTEXT_IS_GOOD(state) || parts.timedOut)
             return false;
         parts.pa.mainloop_wait(parts.loop);
     }
@@ -101,7 +135,7 @@ bool StreamReady(Parts& parts)
         const pa_stream_state_t state = parts.pa.stream_get_state(parts.stream);
         if (state == PA_STREAM_READY)
             return true;
-        if (!PA_STREAM_IS_GOOD(state))
+        if (!PA_STREAM_IS_GOOD(state) || parts.timedOut)
             return false;
         parts.pa.mainloop_wait(parts.loop);
     }
@@ -137,30 +171,34 @@ PulseOutput::PulseOutput(std::unique_ptr<Parts> parts) : parts_(std::move(parts)
 
 PulseOutput::~PulseOutput() = default;
 
-std::unique_ptr<PulseOutput> PulseOutput::start(int sampleRate, const char* name, Render render)
+PulseOutput::Attempt PulseOutput::start(int sampleRate, const char* name, Render render,
+                                        std::chrono::milliseconds patience)
 {
     const PulseLibrary* library = OpenPulseLibrary();
     if (library == nullptr)
-        return nullptr;
+        return {};
     auto parts = std::make_unique<Parts>(*library);
     const PulseLibrary& pa = *library;
     parts->render = std::move(render);
     parts->loop = pa.mainloop_new();
     if (parts->loop == nullptr)
-        return nullptr;
+        return {};
     parts->context = pa.context_new(pa.mainloop_get_api(parts->loop), name);
     if (parts->context == nullptr)
-        return nullptr;
+        return {};
     pa.context_set_state_callback(parts->context, WakeContext, parts.get());
+    SetDeadline(*parts, patience);
     // No server of our own is started: without one the caller takes another way.
     if (pa.context_connect(parts->context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
         pa.mainloop_start(parts->loop) < 0)
-        return nullptr;
+        return {};
 
     pa.mainloop_lock(parts->loop);
     const bool playing = ContextReady(*parts) && ConnectStream(*parts, sampleRate, name);
+    const bool timedOut = parts->timedOut;
+    parts->dropDeadline();
     pa.mainloop_unlock(parts->loop);
     if (!playing)
-        return nullptr; // ~Parts disconnects and stops the thread
-    return std::unique_ptr<PulseOutput>(new PulseOutput(std::move(parts)));
+        return {nullptr, timedOut}; // ~Parts disconnects and stops the thread
+    return {std::unique_ptr<PulseOutput>(new PulseOutput(std::move(parts))), false};
 }

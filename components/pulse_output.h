@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -13,8 +14,16 @@ public:
     // Fills `frames` interleaved stereo frames; runs on the output's thread.
     using Render = std::function<void(float* out, std::size_t frames)>;
 
-    // Connects and starts playing; nullptr when no server answers.
-    static std::unique_ptr<PulseOutput> start(int sampleRate, const char* name, Render render);
+    struct Attempt {
+        std::unique_ptr<PulseOutput> output;  // nullptr when it does not play
+        bool timedOut = false;  // a server was there but did not answer in time
+    };
+
+    // Connects and starts playing, waiting for the server no longer than
+    // `patience`. A server that accepts the connection and then says
+    // nothing (stopped, or hung) costs that long and no more.
+    static Attempt start(int sampleRate, const char* name, Render render,
+                         std::chrono::milliseconds patience = std::chrono::seconds(3));
 
     ~PulseOutput(); // stops at once: Render is not called after it returns
     PulseOutput(const PulseOutput&) = delete;

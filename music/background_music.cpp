@@ -1,25 +1,24 @@
 #include "background_music.h"
 
-#include <QFile>
+#include <QDir>
 
 #include "TMidasPlay.h"
-#include "scratch_tune.h"
 #include "tune_resource.h"
 
-QString StartBackgroundMusic(TMidasPlay& player, const RandomSource& random)
+ScratchTune StartBackgroundMusic(TMidasPlay& player, const RandomSource& random)
 {
-    const QString tunePath = WriteScratchTune(embeddedTune(ChooseTune(random)));
-    if (tunePath.isEmpty())
-        return tunePath;
-    player.ModFile = tunePath;
+    RemoveStaleScratchTunes(QDir::tempPath());
+    ScratchTune tune = ScratchTune::write(embeddedTune(ChooseTune(random)));
+    if (tune.path().isEmpty())
+        return tune;
+    player.ModFile = tune.path();
     player.LoopPlay = true;
     player.Play();
-    return tunePath;
+    return tune;
 }
 
-void StopBackgroundMusic(TMidasPlay& player, const QString& tunePath)
+void StopBackgroundMusic(TMidasPlay& player, ScratchTune& tune)
 {
     player.Stop();
-    if (!tunePath.isEmpty())
-        QFile::remove(tunePath);  // a failure here is of no consequence
+    tune.remove();
 }

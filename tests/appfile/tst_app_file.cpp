@@ -68,6 +68,10 @@ void TestAppFile::windows1252_data()
         << QString::fromUtf16(u"\u2013\u2014\u2026\u2122") << QByteArray("\x96\x97\x85\x99");
     QTest::newRow("y diaeresis") << QString::fromUtf16(u"\u0178") << QByteArray("\x9F");
     QTest::newRow("C1 control is not a character here") << QString::fromUtf16(u"\u0081") << QByteArray("?");
+    QTest::newRow("C0 controls, TAB included")
+        << QStringLiteral("a\u0000b\u001B[31mc\u0007\td\u001F") << QByteArray("a?b?[31mc??d?");
+    QTest::newRow("DEL") << QString::fromUtf16(u"x\u007Fy") << QByteArray("x?y");
+    QTest::newRow("CR and LF inside a line") << QString::fromUtf16(u"a\rb\nc") << QByteArray("a?b?c");
     QTest::newRow("outside the page") << QString::fromUtf16(u"\u65E5\u672C") << QByteArray("??");
     QTest::newRow("one mark for a surrogate pair") << QString::fromUtf16(u"a\U0001F3B5b") << QByteArray("a?b");
 }

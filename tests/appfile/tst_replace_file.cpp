@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <grp.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -31,6 +32,7 @@ QString WriteInChild(const QString& directory, const QByteArray& bytes,
         if (::geteuid() == 0
             && (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
             ::_exit(3);
+        ::alarm(10);  // a writer stuck on a FIFO ends the child, not the test
         if (setUp)
             setUp();
         std::string message = "ok";
@@ -86,6 +88,10 @@ private slots:
     void failures_data();
     void failures();
     void writesInPlaceWhenOnlyTheFileIsWritable();
+    void inPlaceFailuresKeepTheEarlierFile_data();
+    void inPlaceFailuresKeepTheEarlierFile();
+    void inPlaceOpensOnlyARegularFile_data();
+    void inPlaceOpensOnlyARegularFile();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -179,6 +185,99 @@ void TestReplaceFile::writesInPlaceWhenOnlyTheFileIsWritable()
     QCOMPARE(WriteInChild(dir_->path(), fresh_), QStringLiteral("ok"));
     ::chmod(QFile::encodeName(dir_->path()).constData(), 0755);
     QCOMPARE(ReadAll(target_), fresh_);
+}
+
+void TestReplaceFile::inPlaceFailuresKeepTheEarlierFile_data()
+{
+    QTest::addColumn<QString>("provoke");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("file-size limit") << "limit" << "E/A-Fehler 27";
+    QTest::newRow("no free inodes, no space") << "inodes" << "E/A-Fehler 28";
+}
+
+// The directory takes no temporary file, so the earlier file is rewritten
+// where it stands; a lack of space must not cost a byte of it. A retry
+// once there is room writes the new text whole, with nothing of the
+// longer earlier text after it.
+void TestReplaceFile::inPlaceFailuresKeepTheEarlierFile()
+{
+    QFETCH(QString, provoke);
+    QFETCH(QString, message);
+    QString directory = dir_->path();
+    QByteArray tooBig = QByteArray(5000, 'n');
+    std::function<void()> setUp = LimitFileSize;
+    std::unique_ptr<QTemporaryDir> mountPoint;
+    if (provoke == "inodes") {
+        if (::geteuid() != 0)
+            QSKIP("mounting a small tmpfs needs root");
+        mountPoint = std::make_unique<QTemporaryDir>();
+        directory = mountPoint->path();
+        // Room for the earlier file and nothing else: no inode for a temporary file.
+        if (::mount("tmpfs", QFile::encodeName(directory).constData(), "tmpfs", 0,
+                    "size=64k,nr_inodes=2,mode=0755,uid=65534,gid=65534") != 0)
+            QSKIP("this machine does not let the test mount a tmpfs");
+        tooBig = QByteArray(100000, 'n');
+        setUp = {};
+    }
+    const QString target = directory + QStringLiteral("/velmoran.app");
+    const QByteArray earlier = QByteArray(9000, 'e') + "\r\n";
+    WriteBytes(target, earlier);
+    const QByteArray file = QFile::encodeName(target);
+    const QByteArray path = QFile::encodeName(directory);
+    if (::geteuid() == 0)
+        QCOMPARE(::chown(file.constData(), Nobody, Nobody), 0);
+    if (provoke == "limit")
+        QCOMPARE(::chmod(path.constData(), 0555), 0);
+
+    const QString failed = WriteInChild(directory, tooBig, setUp);
+    const QByteArray afterFailure = ReadAll(target);
+    const QByteArray shorter = "new and shorter\r\n";
+    const QString retried = WriteInChild(directory, shorter);
+    const QByteArray afterRetry = ReadAll(target);
+    ::chmod(path.constData(), 0755);
+    if (mountPoint)
+        ::umount2(path.constData(), MNT_DETACH);
+
+    QCOMPARE(failed, message);
+    QCOMPARE(afterFailure, earlier);
+    QCOMPARE(retried, QStringLiteral("ok"));
+    QCOMPARE(afterRetry, shorter);
+}
+
+void TestReplaceFile::inPlaceOpensOnlyARegularFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("symlink to a file elsewhere") << "symlink";
+    QTest::newRow("FIFO nobody reads") << "fifo";
+}
+
+// In a read-only directory only a regular file is rewritten: a symlink's
+// target stays untouched and a FIFO does not hold the writer.
+void TestReplaceFile::inPlaceOpensOnlyARegularFile()
+{
+    QFETCH(QString, kind);
+    const QByteArray file = QFile::encodeName(target_);
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath(QStringLiteral("someone-elses.txt"));
+    WriteBytes(victim, earlier_);
+    if (::geteuid() == 0) {
+        QCOMPARE(::chown(QFile::encodeName(elsewhere.path()).constData(), Nobody, Nobody), 0);
+        QCOMPARE(::chown(QFile::encodeName(victim).constData(), Nobody, Nobody), 0);
+    }
+    if (kind == "symlink")
+        QCOMPARE(::symlink(QFile::encodeName(victim).constData(), file.constData()), 0);
+    else
+        QCOMPARE(::mkfifo(file.constData(), 0666), 0);
+    if (::geteuid() == 0)
+        QCOMPARE(::lchown(file.constData(), Nobody, Nobody), 0);
+    const QByteArray path = QFile::encodeName(dir_->path());
+    QCOMPARE(::chmod(path.constData(), 0555), 0);
+
+    const QString message = WriteInChild(dir_->path(), fresh_);
+    ::chmod(path.constData(), 0755);
+
+    QCOMPARE(message, QStringLiteral("Datei velmoran.app kann nicht erstellt werden"));
+    QCOMPARE(ReadAll(victim), earlier_);
 }
 
 QTEST_APPLESS_MAIN(TestReplaceFile)

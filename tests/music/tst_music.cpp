@@ -1,6 +1,11 @@
 #include <QtTest>
 
+#include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <utime.h>
 
 #include <random>
 
@@ -72,10 +77,12 @@ private slots:
     void scratchFileHoldsTheTuneForTheOwnerOnly();
     void scratchFileNeedsARealTemporaryDirectory_data();
     void scratchFileNeedsARealTemporaryDirectory();
+    void staleScratchTunesAreRemoved();
     void backgroundMusicStartsAndCleansUp();
     void playerMessages_data();
     void playerMessages();
     void playerStopsCleanly();
+    void silentServerHoldsNeitherStartNorStop();
 };
 
 void TestMusic::drawsMapToTunes_data()
@@ -143,8 +150,10 @@ void TestMusic::scratchFileHoldsTheTuneForTheOwnerOnly()
     QTemporaryDir temporary;
     ScopedEnv tmpdir("TMPDIR", QFile::encodeName(temporary.path()));
     const QByteArray tune = embeddedTune(QStringLiteral("SONG6"));
-    const QString first = WriteScratchTune(tune);
-    const QString second = WriteScratchTune(tune);
+    const ScratchTune firstTune = ScratchTune::write(tune);
+    const ScratchTune secondTune = ScratchTune::write(tune);
+    const QString first = firstTune.path();
+    const QString second = secondTune.path();
     QVERIFY(!first.isEmpty());
     QCOMPARE(QFileInfo(first).absolutePath(), QFileInfo(temporary.path()).absoluteFilePath());
     QVERIFY(first.endsWith(QStringLiteral(".xm")));
@@ -165,7 +174,7 @@ void TestMusic::scratchFileNeedsARealTemporaryDirectory()
     QFETCH(QByteArray, tmpdir);
     ScopedEnv env("TMPDIR", tmpdir);
     const QStringList rootBefore = QDir(QStringLiteral("/")).entryList(QDir::Files);
-    QCOMPARE(WriteScratchTune(embeddedTune(QStringLiteral("SONG3"))), QString());
+    QCOMPARE(ScratchTune::write(embeddedTune(QStringLiteral("SONG3"))).path(), QString());
     QCOMPARE(QDir(QStringLiteral("/")).entryList(QDir::Files), rootBefore);
 }
 
@@ -177,13 +186,14 @@ void TestMusic::backgroundMusicStartsAndCleansUp()
     QStringList messages;
     player.setMessagePresenter([&](const QString& text) { messages << text; });
     ScriptedRandom random{{9}, {}};
-    const QString tunePath = StartBackgroundMusic(player, random.source());
+    ScratchTune tune = StartBackgroundMusic(player, random.source());
+    const QString tunePath = tune.path();
     player.waitForStart();
     QCOMPARE(player.ModFile, tunePath);
     QVERIFY(player.LoopPlay);
     QVERIFY(player.playing());
     QCOMPARE(ReadAll(tunePath), embeddedTune(QStringLiteral("SONG9")));
-    StopBackgroundMusic(player, tunePath);
+    StopBackgroundMusic(player, tune);
     QVERIFY(!player.playing());
     QVERIFY(!QFile::exists(tunePath));
     QVERIFY(messages.isEmpty());
@@ -256,6 +266,96 @@ void TestMusic::playerStopsCleanly()
         player.Stop();
         QVERIFY(!player.playing());
     }
+}
+
+// A run killed before its close hook leaves its tune behind; the next run
+// removes it, but never the tune of a run still going, whatever its age.
+void TestMusic::staleScratchTunesAreRemoved()
+{
+    QTemporaryDir temporary;
+    ScopedEnv tmpdir("TMPDIR", QFile::encodeName(temporary.path()));
+    const auto make = [&](const QString& name) {
+        const QString path = temporary.filePath(name);
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("XM");
+        return path;
+    };
+    const auto age = [](const QString& path) {
+        const utimbuf hourAgo{std::time(nullptr) - 3600, std::time(nullptr) - 3600};
+        ::utime(QFile::encodeName(path).constData(), &hourAgo);
+    };
+    const QString stale = make(QStringLiteral("velmoran-a1B2c3.xm"));
+    age(stale);
+    const QString young = make(QStringLiteral("velmoran-d4E5f6.xm"));
+    const QString otherName = make(QStringLiteral("velmoran-notes.xm"));
+    age(otherName);
+    const QString symlinked = temporary.filePath(QStringLiteral("velmoran-g7H8i9.xm"));
+    QCOMPARE(::symlink(QFile::encodeName(otherName).constData(), QFile::encodeName(symlinked).constData()), 0);
+    const ScratchTune live = ScratchTune::write(embeddedTune(QStringLiteral("SONG6")));
+    age(live.path());
+    QString foreign;
+    if (::geteuid() == 0) {
+        foreign = make(QStringLiteral("velmoran-j0K1l2.xm"));
+        age(foreign);
+        QCOMPARE(::chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
+    }
+
+    // What a second instance does as it starts, while `live` plays on.
+    TMidasPlay player;
+    player.setMessagePresenter([](const QString&) {});
+    ScriptedRandom random{{3}, {}};
+    ScratchTune second = StartBackgroundMusic(player, random.source());
+    StopBackgroundMusic(player, second);
+
+    QVERIFY(!QFile::exists(stale));
+    QVERIFY(QFile::exists(young));
+    QVERIFY(QFile::exists(otherName));
+    QVERIFY(QFileInfo(symlinked).isSymLink());
+    QCOMPARE(ReadAll(live.path()), embeddedTune(QStringLiteral("SONG6")));
+    if (!foreign.isEmpty())
+        QVERIFY(QFile::exists(foreign));
+}
+
+// A sound server that accepts the connection and never answers (stopped
+// with SIGSTOP, or hung) holds neither the window nor its closing: the
+// start gives up after a while, and a stop meanwhile returns at once.
+void TestMusic::silentServerHoldsNeitherStartNorStop()
+{
+    QTemporaryDir temporary;
+    const QByteArray socketPath = QFile::encodeName(temporary.filePath(QStringLiteral("pulse")));
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.constData(), sizeof address.sun_path - 1);
+    QCOMPARE(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    QCOMPARE(::listen(listener, 8), 0);  // connections wait in the backlog, unanswered
+    ScopedEnv server("PULSE_SERVER", "unix:" + socketPath);
+    ScopedEnv noDriver("SDL_AUDIODRIVER", QByteArray());
+    const QString path = temporary.filePath(QStringLiteral("tune.xm"));
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(embeddedTune(QStringLiteral("SONG6")));
+    out.close();
+
+    TMidasPlay player;
+    QStringList messages;
+    player.setMessagePresenter([&](const QString& text) { messages << text; });
+    player.ModFile = path;
+    player.Play();
+    QTest::qWait(300);  // the player is now waiting on the server
+    QElapsedTimer stopping;
+    stopping.start();
+    player.Stop();
+    QVERIFY2(stopping.elapsed() < 1500, qPrintable(QString::number(stopping.elapsed())));
+
+    player.Play();
+    player.waitForStart();  // gives up on the server: silent, no SDL behind its back
+    QVERIFY(!player.playing());
+    player.Stop();
+    QCoreApplication::processEvents();
+    QCOMPARE(messages, QStringList());
+    ::close(listener);
 }
 
 QTEST_MAIN(TestMusic)

@@ -1,0 +1,57 @@
+#include "platform_start_guard.h"
+
+#include <optional>
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+struct HeldMessage {
+    QtMsgType type;
+    QString category;
+    QString text;
+};
+
+// Qt's message handler is a plain function, so what it holds back has to
+// live at file scope. Filled only while the guard stands.
+std::optional<QList<HeldMessage>> held;
+
+void HoldOrFail(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtFatalMsg) {
+        const char* display = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        std::fprintf(stderr,
+                     "velmoran: cannot open a window: no display answers "
+                     "(DISPLAY=%s, WAYLAND_DISPLAY=%s)\n",
+                     display != nullptr ? display : "unset", wayland != nullptr ? wayland : "unset");
+        std::fflush(stderr);
+        ::_exit(1);  // nothing of ours exists yet: no scratch file, no sound
+    }
+    held->append({type, QString::fromUtf8(context.category), text});
+}
+
+}  // namespace
+
+PlatformStartGuard::PlatformStartGuard()
+{
+    held.emplace();
+    previous_ = qInstallMessageHandler(HoldOrFail);
+}
+
+PlatformStartGuard::~PlatformStartGuard()
+{
+    qInstallMessageHandler(previous_);
+    const QList<HeldMessage> messages = std::move(*held);
+    held.reset();
+    for (const HeldMessage& message : messages) {
+        const QByteArray category = message.category.toUtf8();
+        const QMessageLogContext context(nullptr, 0, nullptr, category.constData());
+        if (previous_ != nullptr)
+            previous_(message.type, context, message.text);
+        else
+            std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(message.type, context, message.text)));
+    }
+}
