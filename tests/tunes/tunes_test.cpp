@@ -1,9 +1,6 @@
 // The three embedded tunes load in libopenmpt, last long enough, are audible,
 // never reach full scale, and keep playing when looped past their end.
-#include "music/tune_resource.h"
-
-#include <QByteArray>
-#include <QString>
+#include "tune_render.h"
 
 #include <gtest/gtest.h>
 #include <libopenmpt/libopenmpt.hpp>
@@ -11,50 +8,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kRate = 48000;
+using tunetest::kRate;
+using tunetest::loadTune;
+using tunetest::Render;
+using tunetest::render;
+
 constexpr double kMinimumSeconds = 40.0;
 constexpr float kFullScale = 1.0f;
 constexpr double kAudibleRms = 0.01;  // about -40 dBFS
-
-struct Render {
-    std::vector<float> samples;  // interleaved stereo
-    std::size_t shortReads = 0;
-
-    std::size_t frames() const { return samples.size() / 2; }
-};
-
-std::unique_ptr<openmpt::module> load(const char* name)
-{
-    const QByteArray bytes = embeddedTune(QString::fromLatin1(name));
-    auto mod = std::make_unique<openmpt::module>(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    mod->select_subsong(0);
-    return mod;
-}
-
-// Renders up to `seconds`, stopping early only if the module ends.
-Render render(openmpt::module& mod, double seconds)
-{
-    Render out;
-    const auto wanted = static_cast<std::size_t>(seconds * kRate);
-    constexpr std::size_t kBlock = 4096;
-    std::vector<float> block(kBlock * 2);
-    while (out.frames() < wanted) {
-        const std::size_t ask = std::min(kBlock, wanted - out.frames());
-        const std::size_t got = mod.read_interleaved_stereo(kRate, ask, block.data());
-        if (got < ask)
-            ++out.shortReads;
-        out.samples.insert(out.samples.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(got * 2));
-        if (got == 0)
-            break;
-    }
-    return out;
-}
 
 float peak(const std::vector<float>& s)
 {
@@ -76,14 +42,14 @@ class TuneTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(TuneTest, LoadsAndLastsAtLeastFortySeconds)
 {
-    const auto mod = load(GetParam());
+    const auto mod = loadTune(GetParam());
     EXPECT_GE(mod->get_num_channels(), 2);
     EXPECT_GE(mod->get_duration_seconds(), kMinimumSeconds);
 }
 
 TEST_P(TuneTest, OnePassIsAudibleAndBelowFullScale)
 {
-    const auto mod = load(GetParam());
+    const auto mod = loadTune(GetParam());
     mod->ctl_set_text("play.at_end", "stop");
     const double duration = mod->get_duration_seconds();
     const Render pass = render(*mod, duration + 5.0);
@@ -95,7 +61,7 @@ TEST_P(TuneTest, OnePassIsAudibleAndBelowFullScale)
 
 TEST_P(TuneTest, LoopsPastItsEndWithoutFallingSilent)
 {
-    const auto mod = load(GetParam());
+    const auto mod = loadTune(GetParam());
     mod->set_repeat_count(-1);
     const double duration = mod->get_duration_seconds();
     const Render looped = render(*mod, duration + 10.0);

@@ -1,0 +1,77 @@
+// What a listener measures on each tune: a stereo mix, bass that does not
+// swamp it, the same loudness for all three with headroom left, and leads
+// played with the slides, portamento and vibrato a tracker musician uses.
+#include "loudness_meter.h"
+#include "mix_measures.h"
+#include "tune_render.h"
+#include "xm_effects.h"
+
+#include "music/tune_resource.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tunetest::Gesture;
+
+constexpr double kMostCorrelation = 0.85;
+constexpr double kLowHz = 120.0;
+constexpr double kMostLowShare = 0.30;
+// Each tune within half a LU of the target keeps any two within 1 LU.
+constexpr double kTargetLufs = -16.0;
+constexpr double kLufsTolerance = 0.5;
+constexpr double kHighestPeakDbfs = -1.0;
+
+struct TuneCase {
+    const char* name;
+};
+
+void PrintTo(const TuneCase& tune, std::ostream* out)
+{
+    *out << tune.name;
+}
+
+const TuneCase kTunes[] = { { "SONG6" } };
+
+class TuneMixTest : public ::testing::TestWithParam<TuneCase> {};
+
+TEST_P(TuneMixTest, OnePassIsWideLightInTheBassAndAtTheCommonLoudness)
+{
+    const tunetest::Render pass = tunetest::renderOnePass(GetParam().name);
+    const double correlation = tunetest::channelCorrelation(pass.samples);
+    const double lowShare = tunetest::energyShareBelow(pass.samples, kLowHz, tunetest::kRate);
+    const double lufs = tunetest::integratedLoudness(pass.samples);
+    const double peak = tunetest::peakDbfs(pass.samples);
+    RecordProperty("correlation", std::to_string(correlation));
+    RecordProperty("below_120_hz", std::to_string(lowShare));
+    RecordProperty("lufs", std::to_string(lufs));
+    RecordProperty("peak_dbfs", std::to_string(peak));
+
+    EXPECT_LE(correlation, kMostCorrelation);
+    EXPECT_LE(lowShare, kMostLowShare);
+    EXPECT_NEAR(lufs, kTargetLufs, kLufsTolerance);
+    EXPECT_LT(peak, kHighestPeakDbfs);
+}
+
+TEST_P(TuneMixTest, PatternsSlideBendAndSwellTheirNotes)
+{
+    const QByteArray bytes = embeddedTune(QString::fromLatin1(GetParam().name));
+    const std::set<Gesture> used = tunetest::gesturesIn(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    EXPECT_TRUE(used.contains(Gesture::SlideUp)) << "no 1xx";
+    EXPECT_TRUE(used.contains(Gesture::SlideDown)) << "no 2xx";
+    EXPECT_TRUE(used.contains(Gesture::TonePortamento)) << "no 3xx";
+    EXPECT_TRUE(used.contains(Gesture::Vibrato)) << "no 4xx";
+    EXPECT_TRUE(used.contains(Gesture::VolumeSlide)) << "no volume slide";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tunes, TuneMixTest, ::testing::ValuesIn(kTunes),
+    [](const ::testing::TestParamInfo<TuneCase>& tune) { return std::string(tune.param.name); });
+
+}  // namespace

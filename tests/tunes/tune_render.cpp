@@ -1,0 +1,45 @@
+#include "tune_render.h"
+
+#include "music/tune_resource.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <algorithm>
+
+namespace tunetest {
+
+std::unique_ptr<openmpt::module> loadTune(const char* name)
+{
+    const QByteArray bytes = embeddedTune(QString::fromLatin1(name));
+    auto mod = std::make_unique<openmpt::module>(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    mod->select_subsong(0);
+    return mod;
+}
+
+Render render(openmpt::module& mod, double seconds)
+{
+    Render out;
+    const auto wanted = static_cast<std::size_t>(seconds * kRate);
+    constexpr std::size_t kBlock = 4096;
+    std::vector<float> block(kBlock * 2);
+    while (out.frames() < wanted) {
+        const std::size_t ask = std::min(kBlock, wanted - out.frames());
+        const std::size_t got = mod.read_interleaved_stereo(kRate, ask, block.data());
+        if (got < ask)
+            ++out.shortReads;
+        out.samples.insert(out.samples.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(got * 2));
+        if (got == 0)
+            break;
+    }
+    return out;
+}
+
+Render renderOnePass(const char* name)
+{
+    const auto mod = loadTune(name);
+    mod->ctl_set_text("play.at_end", "stop");
+    return render(*mod, mod->get_duration_seconds() + 5.0);
+}
+
+}  // namespace tunetest
