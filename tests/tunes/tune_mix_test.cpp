@@ -38,7 +38,7 @@ void PrintTo(const TuneCase& tune, std::ostream* out)
     *out << tune.name;
 }
 
-const TuneCase kTunes[] = { { "SONG3" }, { "SONG6" } };
+const TuneCase kTunes[] = { { "SONG3" }, { "SONG6" }, { "SONG9" } };
 
 class TuneMixTest : public ::testing::TestWithParam<TuneCase> {};
 
