@@ -1,7 +1,11 @@
 #include "TMemo.h"
 
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPointer>
+#include <QTextCursor>
+
+#include <algorithm>
 
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent)
 {
@@ -23,5 +27,33 @@ void TMemo::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    const bool inserts = isReturn || (!event->text().isEmpty() && event->text().front().isPrint());
+    if (inserts && room() < std::max<qsizetype>(1, event->text().size())) {
+        event->accept();  // full: the key is dropped, as a full edit control drops it
+        return;
+    }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+void TMemo::insertFromMimeData(const QMimeData* source)
+{
+    if (source == nullptr || !source->hasText())
+        return;
+    QString text = source->text();
+    const int left = std::max(0, room());
+    if (text.size() > left) {
+        text.truncate(left);
+        if (!text.isEmpty() && text.back().isHighSurrogate())
+            text.chop(1);  // never half a character
+    }
+    QMimeData clipped;
+    clipped.setText(text);
+    QPlainTextEdit::insertFromMimeData(&clipped);
+}
+
+int TMemo::room() const
+{
+    const QTextCursor cursor = textCursor();
+    const int length = document()->characterCount() - 1;  // without the final paragraph mark
+    return MaxLength - (length - (cursor.selectionEnd() - cursor.selectionStart()));
 }

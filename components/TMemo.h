@@ -4,9 +4,16 @@
 
 // A borderless text field that wraps its text like a memo. Without
 // WantReturns, Enter never adds a line; every key press is reported first.
+// It holds at most MaxLength characters (line breaks count as one): a paste
+// or a drop is cut to the room left before it goes in, and typing stops at
+// the limit, so the field shows exactly what it holds. Laying out a long
+// line without spaces costs the square of its length; at this size it
+// stays near a tenth of a second.
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
 public:
+    static constexpr int MaxLength = 32767;
+
     explicit TMemo(QWidget* parent = nullptr);
 
     void setWantReturns(bool want) { wantReturns_ = want; }
@@ -17,7 +24,10 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    int room() const;  // characters that may still go in, in place of the selection
+
     bool wantReturns_ = true;
 };

@@ -1,6 +1,8 @@
 #include <QtTest>
 
+#include <QClipboard>
 #include <QDesktopServices>
+#include <QStyleHints>
 #include <QLabel>
 
 #include <csignal>
@@ -105,6 +107,10 @@ private slots:
     void scratchTuneLivesWhileTheWindowIsOpen_data();
     void scratchTuneLivesWhileTheWindowIsOpen();
     void withoutTemporaryDirectoryTheQuestionnaireStillWorks();
+    void hugePasteIsCutToTheFieldsLimit_data();
+    void hugePasteIsCutToTheFieldsLimit();
+    void controlCharactersNeverReachTheFile();
+    void doubleClickOnNextDoesNotPressFinish();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -582,6 +588,94 @@ void TestMainWindow::withoutTemporaryDirectoryTheQuestionnaireStillWorks()
     AnswerQuestions(form, 3);
     QCOMPARE(form.QuestionIndex(), 4);
     QCOMPARE(form.Answers()[3], QStringLiteral("answer 3"));
+}
+
+void TestMainWindow::hugePasteIsCutToTheFieldsLimit_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    const QString noSpaces(10'000'000, u'x');
+    QTest::newRow("10 MB without spaces into the answer field") << "Memo1" << noSpaces;
+    QTest::newRow("10 MB without spaces into the free text") << "Memo2" << noSpaces;
+    QString lines;
+    for (int i = 0; lines.size() < 10'000'000; ++i)
+        lines += QStringLiteral("line %1 of a long paste\n").arg(i);
+    QTest::newRow("10 MB of lines into the free text") << "Memo2" << lines;
+}
+
+// A paste of any size goes in only up to the field's limit, so the field
+// shows exactly what it holds and the window stays quick; what finish
+// writes is what the field shows.
+void TestMainWindow::hugePasteIsCutToTheFieldsLimit()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    TForm1 form;
+    form.show();
+    AnswerQuestions(form, field == "Memo1" ? 0 : 10);
+    if (field == "Memo2")
+        form.ImgBtn2Click();
+    TMemo* memo = field == "Memo1" ? form.Memo1 : form.Memo2;
+    memo->setFocus();
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(memo->toPlainText(), text.left(TMemo::MaxLength));
+    QTest::keyClicks(memo, QStringLiteral("more"));  // a full field takes no more
+    QCOMPARE(memo->document()->characterCount() - 1, TMemo::MaxLength);
+    if (field == "Memo1")
+        return;
+    const int shownLines = int(DisplayedLines(*memo).size());
+    form.ImgBtn2Click();
+    form.ImgBtn3Click();
+    const QByteArray file = ReadFile(QStringLiteral("velmoran.app"));
+    QCOMPARE(file.count("\r\n"), 81 + shownLines);
+    QCOMPARE(file.count('\n'), file.count("\r\n"));
+    QCOMPARE(file.count('\r'), file.count("\r\n"));
+}
+
+// Escape sequences, NUL, BEL, DEL or TAB in an answer or in the free text
+// would reach a reader's terminal raw; the file holds '?' instead, and
+// only CR LF ends a line.
+void TestMainWindow::controlCharactersNeverReachTheFile()
+{
+    TForm1 form;
+    form.show();
+    form.ImgBtn1Click();
+    const QString planted = QStringLiteral("a\u001B[2J\u0007b\u0000c\u007Fd\te\u0008");
+    for (int k = 1; k <= 10; ++k)
+        Answer(form, planted + QString::number(k));
+    form.Memo2->setPlainText(planted + QStringLiteral("\n") + planted);
+    form.ImgBtn2Click();
+    form.ImgBtn3Click();
+    const QByteArray file = ReadFile(QStringLiteral("velmoran.app"));
+    QCOMPARE(file.count("\r\n"), 83);
+    QByteArray withoutLineEnds = file;
+    withoutLineEnds.replace("\r\n", "");
+    for (const char byte : withoutLineEnds)
+        QVERIFY2(uchar(byte) >= 0x20 && uchar(byte) != 0x7F, qPrintable(QString::number(uchar(byte))));
+    QVERIFY(file.contains("     - a?[2J?b?c?d?e?1\r\n"));
+    QVERIFY(file.contains("       a?[2J?b?c?d?e?\r\n"));
+}
+
+// next and finish share one spot: the second click of a double-click on
+// next lands on finish, and must not write the file and close the window
+// before the applicant has seen the done page.
+void TestMainWindow::doubleClickOnNextDoesNotPressFinish()
+{
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    AnswerQuestions(form, 10);
+    QCOMPARE(form.QuestionIndex(), 11);
+    const QPoint spot = form.ImgBtn2->geometry().center();
+    QTest::mouseDClick(form.windowHandle(), Qt::LeftButton, {}, spot);
+    QCOMPARE(form.QuestionIndex(), 12);
+    QVERIFY(form.isVisible());
+    QVERIFY(!QFile::exists(QStringLiteral("velmoran.app")));
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, spot);  // a press of its own
+    QVERIFY(!form.isVisible());
+    QVERIFY(QFile::exists(QStringLiteral("velmoran.app")));
 }
 
 int main(int argc, char* argv[])

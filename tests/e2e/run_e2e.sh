@@ -36,11 +36,13 @@ OPENER
 chmod +x "$scratch/bin/xdg-open"
 
 # Starts the program in $work with its own TMPDIR; sets app_pid and window.
+# Further NAME=VALUE arguments change its environment (after the defaults).
 start_app() {
     work="$scratch/$1"
+    shift
     mkdir -p "$work/tmp"
-    (cd "$work" && PATH="$scratch/bin:$PATH" TMPDIR="$work/tmp" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" \
-        exec "$velmoran" >"$work/log" 2>&1) &
+    (cd "$work" && exec env PATH="$scratch/bin:$PATH" TMPDIR="$work/tmp" SDL_AUDIODRIVER=disk \
+        SDL_DISKAUDIOFILE="$work/audio.raw" "$@" "$velmoran" >"$work/log" 2>&1) &
     app_pid=$!
     window=$(wait_for_window "$app_pid") || { cat "$work/log" >&2; fail "$1: no window appeared"; }
 }
@@ -56,8 +58,8 @@ click_at() {  # x y relative to the window
     sleep 0.2
 }
 
-wait_for_exit() {
-    for _ in $(seq 100); do
+wait_for_exit() {  # WHAT [TENTHS]: fails unless the program ends within TENTHS/10 s
+    for _ in $(seq "${2:-100}"); do
         kill -0 "$app_pid" 2>/dev/null || { wait "$app_pid" || true; app_pid=""; return 0; }
         sleep 0.1
     done
@@ -140,4 +142,56 @@ for signal in TERM INT HUP; do
     wait_for_exit "SIG$signal"
     no_scratch_tune_left "SIG$signal"
     pass "SIG$signal ends the program and leaves no scratch tune"
+done
+
+# --- Runs 6 and 7: a sound server that accepts and never answers holds
+# neither the questionnaire nor closing, by the close button or SIGTERM. ---
+python3 -c '
+import socket, sys, time
+s = socket.socket(socket.AF_UNIX); s.bind(sys.argv[1]); s.listen(16)
+time.sleep(600)' "$scratch/silent-pulse" &
+silent_pid=$!
+for _ in $(seq 50); do [ -S "$scratch/silent-pulse" ] && break; sleep 0.1; done
+for how in close TERM; do
+    start_app "silent-$how" SDL_AUDIODRIVER= PULSE_SERVER="unix:$scratch/silent-pulse"
+    click_at 290 130   # begin: the window answers while the player waits on the server
+    click_at 100 86
+    xdotool type --delay 5 "Zephyr"
+    xdotool key Return
+    sleep 0.3
+    if [ "$how" = close ]; then click_at 391 32; else kill -TERM "$app_pid"; fi
+    wait_for_exit "silent server, $how" 20
+    no_scratch_tune_left "silent server, $how"
+    pass "with a silent sound server, $how ends the program within 2 s and leaves no scratch tune"
+done
+kill "$silent_pid" 2>/dev/null || true
+
+# --- Run 8: SIGTERM while a message box is open (the player's, for a sound
+# system that cannot start) ends the process, box and all. ---
+start_app box SDL_AUDIODRIVER=velmoran-no-such-driver
+for _ in $(seq 50); do
+    [ "$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l)" -ge 2 ] && break
+    sleep 0.1
+done
+[ "$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l)" -ge 2 ] || fail "the player's message box did not open"
+kill -TERM "$app_pid"
+wait_for_exit "SIGTERM with a message box open" 20
+no_scratch_tune_left "SIGTERM with a message box open"
+pass "SIGTERM with a message box open ends the process within 2 s"
+
+# --- Run 9: no display, or a dead one: one line, exit status 1, nothing left. ---
+for display in unset ":$((${DISPLAY#:} + 50))"; do
+    work="$scratch/nodisplay-${display#:}"
+    mkdir -p "$work/tmp"
+    status=0
+    if [ "$display" = unset ]; then
+        (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY TMPDIR="$work/tmp" "$velmoran" >"$work/out" 2>"$work/err") || status=$?
+    else
+        (cd "$work" && env -u WAYLAND_DISPLAY DISPLAY="$display" TMPDIR="$work/tmp" "$velmoran" >"$work/out" 2>"$work/err") || status=$?
+    fi
+    [ "$status" -eq 1 ] || { cat "$work/err" >&2; fail "no display ($display): exit status $status, not 1"; }
+    [ "$(wc -l <"$work/err")" -eq 1 ] && grep -q '^velmoran: cannot open a window' "$work/err" \
+        || { cat "$work/err" >&2; fail "no display ($display): not one clear line on stderr"; }
+    [ -z "$(ls -A "$work/tmp")" ] || fail "no display ($display): something was left in TMPDIR"
+    pass "no display ($display): one line on stderr, exit status 1, nothing left"
 done
