@@ -72,7 +72,11 @@ void TForm1::buildControls()
     Memo1->hide();
     Memo2->hide();
 
-    setTabOrder(Memo1, Memo2);
+    setTabOrder(Memo1, Memo2);  // the rest of the order is focusNextPrevChild's
+    ImgBtn1->setFocus();  // on the welcome stage, Return or Space begins
+    Memo1->setAccessibleName(Prompt(1));
+    Memo1->setAccessibleDescription(QStringLiteral("An answer is needed to go on."));
+    Memo2->setAccessibleName(Prompt(11));
     Move1 = new TMove(this, this);
     MidasPlay1 = new TMidasPlay(this);
 }
@@ -135,6 +139,7 @@ void TForm1::runHandler(const std::function<void()>& handler)
 
 void TForm1::ImgBtn1Click()
 {
+    parkFocus(ImgBtn1);
     ImgBtn2->show();
     ImgBtn1->hide();
     Label1->show();
@@ -148,6 +153,7 @@ void TForm1::ImgBtn2Click()
         return;
     case NextStep::OneLine:
         setPrompt(Prompt(QuestionIndex()));
+        Memo1->setAccessibleName(Prompt(QuestionIndex()));
         Memo1->clear();
         return;
     case NextStep::FreeText:
@@ -158,6 +164,8 @@ void TForm1::ImgBtn2Click()
         Memo2->setFocus();
         return;
     case NextStep::Done:
+        parkFocus(Memo2);
+        parkFocus(ImgBtn2);
         Memo2->hide();
         setPrompt(DoneText());
         Label2->show();
@@ -214,6 +222,35 @@ void TForm1::NKImageForm1MouseMove(QMouseEvent* event)
 void TForm1::NKImageForm1MouseUp(QMouseEvent* event)
 {
     Move1->mouseUp(event->button(), event->globalPosition());
+}
+
+bool TForm1::focusNextPrevChild(bool next)
+{
+    // The fields first, then the link and the buttons, in one explicit
+    // order: Qt's own chain also holds the fields' inner parts, and the
+    // buttons were made (for their stacking) before the fields.
+    const QList<QWidget*> order = {Memo1, Memo2, Label4, ImgBtn1, ImgBtn2, ImgBtn3, ImgBtn4};
+    const qsizetype count = order.size();
+    const qsizetype current = order.indexOf(focusWidget());  // -1: nothing of ours has it
+    qsizetype at = current < 0 ? (next ? -1 : count) : current;
+    for (qsizetype step = 0; step < count; ++step) {
+        at = (at + (next ? 1 : -1) + count) % count;
+        QWidget* candidate = order[at];
+        if (candidate->isVisible() && candidate->isEnabled()) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TForm1::parkFocus(QWidget* leaving)
+{
+    // Hidden with the focus, a control would hand it to the next one in the
+    // chain: the button taking its place, pressed again by a second key
+    // press. The window keeps it instead, and Tab starts from the top.
+    if (leaving->hasFocus())
+        setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::setPrompt(const QString& text)

@@ -61,11 +61,13 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void buildControls();
     void connectHandlers();
     void setPrompt(const QString& text);
+    void parkFocus(QWidget* leaving);
     // Runs a handler; a failure that leaves it is shown in the error box
     // here, before it could unwind through Qt's signal delivery.
     void runHandler(const std::function<void()>& handler);

@@ -5,7 +5,9 @@
 
 // A failure to write a file, with the message the applicant sees:
 // "Dateizugriff verweigert", "Datei NAME kann nicht erstellt werden" or
-// "E/A-Fehler N" with the system's error number.
+// "E/A-Fehler N" with the system's error number under a German messages
+// locale; "Access denied", "Cannot create file NAME" or "I/O error N" under
+// any other.
 class FileFailure : public std::runtime_error {
 public:
     FileFailure(const std::string& message, int errorNumber)

@@ -1,12 +1,15 @@
 #include "TImgBtn.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include "focus_mark.h"
 
 TImgBtn::TImgBtn(QWidget* parent) : QAbstractButton(parent)
 {
     setAttribute(Qt::WA_Hover);  // repaint on enter and leave
-    setFocusPolicy(Qt::NoFocus);  // the answer fields own the keyboard
+    setFocusPolicy(Qt::TabFocus);  // by the keyboard; a click leaves the focus where it was
 }
 
 void TImgBtn::setPictures(const QImage& normal, const QImage& hover, const QImage& pressed)
@@ -48,6 +51,8 @@ void TImgBtn::paintEvent(QPaintEvent*)
         painter.drawImage(0, 0, normal_);
         break;
     }
+    if (focusMarked_ && hasFocus())
+        DrawFocusMark(painter, rect());
 }
 
 bool TImgBtn::hitButton(const QPoint& position) const
@@ -58,4 +63,28 @@ bool TImgBtn::hitButton(const QPoint& position) const
 void TImgBtn::mouseDoubleClickEvent(QMouseEvent* event)
 {
     event->accept();  // neither pressed nor passed on to the skin below
+}
+
+void TImgBtn::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+        event->accept();
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);  // Space presses on key-up, as buttons do
+}
+
+void TImgBtn::focusInEvent(QFocusEvent* event)
+{
+    focusMarked_ = CameByKeyboard(*event);
+    QAbstractButton::focusInEvent(event);
+    update();
+}
+
+void TImgBtn::focusOutEvent(QFocusEvent* event)
+{
+    focusMarked_ = false;
+    QAbstractButton::focusOutEvent(event);
+    update();
 }

@@ -23,6 +23,10 @@ void TMemo::keyPressEvent(QKeyEvent* event)
     emit keyDown(event->key());
     if (!self)
         return;
+    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
+        event->ignore();  // Tab moves the focus (the window's affair); it never goes into the text
+        return;
+    }
     if (isReturn && !wantReturns_) {
         event->accept();
         return;

@@ -92,6 +92,8 @@ private slots:
     void inPlaceFailuresKeepTheEarlierFile();
     void inPlaceOpensOnlyARegularFile_data();
     void inPlaceOpensOnlyARegularFile();
+    void messagesSpeakTheUsersLanguage_data();
+    void messagesSpeakTheUsersLanguage();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -278,6 +280,47 @@ void TestReplaceFile::inPlaceOpensOnlyARegularFile()
 
     QCOMPARE(message, QStringLiteral("Datei velmoran.app kann nicht erstellt werden"));
     QCOMPARE(ReadAll(victim), earlier_);
+}
+
+void TestReplaceFile::messagesSpeakTheUsersLanguage_data()
+{
+    QTest::addColumn<QByteArray>("lcAll");
+    QTest::addColumn<QByteArray>("lcMessages");
+    QTest::addColumn<QByteArray>("lang");
+    QTest::addColumn<QStringList>("messages");
+    const QStringList german = {"Dateizugriff verweigert", "Datei velmoran.app kann nicht erstellt werden",
+                                "E/A-Fehler 28", "Datei velmoran.app kann nicht erstellt werden"};
+    const QStringList english = {"Access denied", "Cannot create file velmoran.app", "I/O error 28",
+                                 "Cannot create file velmoran.app"};
+    QTest::newRow("LANG German") << QByteArray() << QByteArray() << QByteArray("de_DE.UTF-8") << german;
+    QTest::newRow("LANG English") << QByteArray() << QByteArray() << QByteArray("en_US.UTF-8") << english;
+    QTest::newRow("LANG C") << QByteArray() << QByteArray() << QByteArray("C") << english;
+    QTest::newRow("nothing set") << QByteArray() << QByteArray() << QByteArray() << english;
+    QTest::newRow("LC_ALL over LANG") << QByteArray("de_AT.UTF-8") << QByteArray() << QByteArray("en_US.UTF-8") << german;
+    QTest::newRow("LC_ALL C over German") << QByteArray("C") << QByteArray("de_DE.UTF-8") << QByteArray("de_DE.UTF-8") << english;
+    QTest::newRow("LC_MESSAGES over LANG") << QByteArray() << QByteArray("en_GB.UTF-8") << QByteArray("de_DE.UTF-8") << english;
+    QTest::newRow("LC_MESSAGES German") << QByteArray() << QByteArray("de_CH.UTF-8") << QByteArray("C") << german;
+}
+
+// The file messages are the system's own and follow the messages locale.
+void TestReplaceFile::messagesSpeakTheUsersLanguage()
+{
+    QFETCH(QByteArray, lcAll);
+    QFETCH(QByteArray, lcMessages);
+    QFETCH(QByteArray, lang);
+    QFETCH(QStringList, messages);
+    const QByteArray saved[] = {qgetenv("LC_ALL"), qgetenv("LC_MESSAGES"), qgetenv("LANG")};
+    qputenv("LC_ALL", lcAll);
+    qputenv("LC_MESSAGES", lcMessages);
+    qputenv("LANG", lang);
+    const QStringList got = {FileFailure::cannotCreate("velmoran.app", EACCES).what(),
+                             FileFailure::cannotCreate("velmoran.app", ENOENT).what(),
+                             FileFailure::inOut(ENOSPC).what(),
+                             FileFailure::notAFile("velmoran.app", ELOOP).what()};
+    qputenv("LC_ALL", saved[0]);
+    qputenv("LC_MESSAGES", saved[1]);
+    qputenv("LANG", saved[2]);
+    QCOMPARE(got, messages);
 }
 
 QTEST_APPLESS_MAIN(TestReplaceFile)
