@@ -236,7 +236,8 @@ bool TForm1::focusNextPrevChild(bool next)
     for (qsizetype step = 0; step < count; ++step) {
         at = (at + (next ? 1 : -1) + count) % count;
         QWidget* candidate = order[at];
-        if (candidate->isVisible() && candidate->isEnabled()) {
+        const bool takesTab = candidate->focusPolicy() & Qt::TabFocus;
+        if (takesTab && candidate->isVisible() && candidate->isEnabled()) {
             candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;
         }

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QStyleHints>
@@ -14,6 +15,7 @@
 #include "TMemo.h"
 #include "TMidasPlay.h"
 #include "TMove.h"
+#include "application_address.h"
 #include "TNKImageForm.h"
 #include "app_file_format.h"
 #include "main.h"
@@ -69,6 +71,40 @@ QStringList VisibleControls(const TForm1& form)
     return visible;
 }
 
+// Who has the focus, as a screen reader names it.
+QString FocusName()
+{
+    QWidget* focus = QApplication::focusWidget();
+    QAccessibleInterface* item = focus ? QAccessible::queryAccessibleInterface(focus) : nullptr;
+    return item ? item->text(QAccessible::Name) : QStringLiteral("(nothing)");
+}
+
+// Where a key goes: the control with the focus, or else the window.
+QWidget* Focused(TForm1& form)
+{
+    QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr ? focus : &form;
+}
+
+// What a screen reader finds on the window: role and name of every shown
+// control that has a name, in the window's order.
+QStringList ScreenReaderView(TForm1& form)
+{
+    const QHash<QAccessible::Role, QString> roles = {
+        {QAccessible::StaticText, "label"}, {QAccessible::Button, "button"},
+        {QAccessible::EditableText, "field"}, {QAccessible::Link, "link"}};
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&form);
+    QStringList view;
+    for (int i = 0; i < window->childCount(); ++i) {
+        QAccessibleInterface* child = window->child(i);
+        const QString name = child->text(QAccessible::Name);
+        if (child->state().invisible || name.isEmpty())
+            continue;
+        view << roles.value(child->role(), QString::number(child->role())) + ": " + name;
+    }
+    return view;
+}
+
 QByteArray ReadFile(const QString& path)
 {
     QFile file(path);
@@ -111,6 +147,9 @@ private slots:
     void hugePasteIsCutToTheFieldsLimit();
     void controlCharactersNeverReachTheFile();
     void doubleClickOnNextDoesNotPressFinish();
+    void keyboardAndScreenReaderPerStage_data();
+    void keyboardAndScreenReaderPerStage();
+    void keysAloneFinishTheQuestionnaire();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -676,6 +715,107 @@ void TestMainWindow::doubleClickOnNextDoesNotPressFinish()
     QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, spot);  // a press of its own
     QVERIFY(!form.isVisible());
     QVERIFY(QFile::exists(QStringLiteral("velmoran.app")));
+}
+
+void TestMainWindow::keyboardAndScreenReaderPerStage_data()
+{
+    QTest::addColumn<int>("answers");  // -1: welcome; 0..10 one-line answers; 11: done
+    QTest::addColumn<QString>("focus");  // where the focus is on arrival (the window: no control)
+    QTest::addColumn<QStringList>("tabs");  // what Tab reaches from there, once round
+    QTest::addColumn<QStringList>("view");
+    const QString address = QString::fromLatin1(ApplicationAddress);
+    const QString q1 = "what is your nickname?";
+    const QString q2 = "in which country do you live ?";
+    const QString q11 = "please add something (more than 2 lines plz)";
+    const QString done = "Done. Click finish to complete the signup process.";
+    QTest::newRow("welcome") << -1 << "begin" << QStringList{"close", "begin"}
+                             << QStringList{"button: begin", "button: close"};
+    const QString window = "application generator";
+    QTest::newRow("question 1") << 0 << window << QStringList{q1, "next", "close", q1}
+                                << QStringList{"label: " + q1, "button: next", "button: close", "field: " + q1};
+    QTest::newRow("question 2") << 1 << q2 << QStringList{"next", "close", q2}
+                                << QStringList{"label: " + q2, "button: next", "button: close", "field: " + q2};
+    QTest::newRow("free text") << 10 << q11 << QStringList{"next", "close", q11}
+                               << QStringList{"label: " + q11, "button: next", "button: close", "field: " + q11};
+    QTest::newRow("done") << 11 << window << QStringList{address, "finish", "close", address}
+                          << QStringList{"label: " + done, "button: finish", "button: close",
+                                         "label: A file called velmoran.app will be generated. Please",
+                                         "label: e-mail this file to ", "link: " + address};
+}
+
+// Tab reaches the shown fields first, then the link and the buttons, and
+// never a hidden control; a screen reader finds each shown control named.
+void TestMainWindow::keyboardAndScreenReaderPerStage()
+{
+    QFETCH(int, answers);
+    QFETCH(QString, focus);
+    QFETCH(QStringList, tabs);
+    QFETCH(QStringList, view);
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    if (answers >= 0) {
+        QTest::keyClick(form.ImgBtn1, Qt::Key_Return);  // begin, by the keyboard
+        if (answers > 0)
+            QTest::keyClick(&form, Qt::Key_Tab);
+        for (int k = 1; k <= std::min(answers, 10); ++k) {
+            QTest::keyClicks(Focused(form), QStringLiteral("answer %1").arg(k));
+            QTest::keyClick(Focused(form), Qt::Key_Return);
+        }
+        if (answers == 11) {
+            QTest::keyClick(Focused(form), Qt::Key_Tab);
+            QTest::keyClick(Focused(form), Qt::Key_Space);  // next
+        }
+    }
+    QCOMPARE(FocusName(), focus);
+    QStringList reached;
+    for (qsizetype i = 0; i < tabs.size(); ++i) {
+        QTest::keyClick(Focused(form), Qt::Key_Tab);
+        reached << FocusName();
+    }
+    QCOMPARE(reached, tabs);
+    QCOMPARE(ScreenReaderView(form), view);
+    QTest::keyClick(Focused(form), Qt::Key_Escape);  // never closes
+    QVERIFY(form.isVisible());
+}
+
+// With the keyboard alone, and the screen reader's press action, the
+// applicant gets from begin to the file; Tab never puts a TAB into an answer.
+void TestMainWindow::keysAloneFinishTheQuestionnaire()
+{
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QAccessible::queryAccessibleInterface(form.ImgBtn1)->actionInterface()->doAction(
+        QAccessibleActionInterface::pressAction());
+    QTRY_VERIFY(VisibleControls(form).contains("Memo1"));  // the press is animated
+    QTest::keyClick(&form, Qt::Key_Tab);
+    QTest::keyClicks(form.Memo1, QStringLiteral("a"));
+    QTest::keyClick(form.Memo1, Qt::Key_Tab);
+    QCOMPARE(FocusName(), QStringLiteral("next"));
+    QTest::keyClick(Focused(form), Qt::Key_Backtab);
+    QTest::keyClicks(Focused(form), QStringLiteral("b"));
+    QTest::keyClick(Focused(form), Qt::Key_Return);
+    QCOMPARE(form.Answers()[1], QStringLiteral("ab"));
+    for (int k = 2; k <= 10; ++k) {
+        QTest::keyClicks(Focused(form), QStringLiteral("answer %1").arg(k));
+        QTest::keyClick(Focused(form), Qt::Key_Return);
+    }
+    QTest::keyClicks(Focused(form), QStringLiteral("line one"));
+    QTest::keyClick(Focused(form), Qt::Key_Return);  // a new line, not next
+    QTest::keyClicks(Focused(form), QStringLiteral("line two"));
+    QCOMPARE(form.QuestionIndex(), 11);
+    QTest::keyClick(Focused(form), Qt::Key_Tab);
+    QTest::keyClick(Focused(form), Qt::Key_Space);  // next
+    QCOMPARE(form.QuestionIndex(), 12);
+    QTest::keyClick(&form, Qt::Key_Tab);
+    QTest::keyClick(Focused(form), Qt::Key_Tab);
+    QCOMPARE(FocusName(), QStringLiteral("finish"));
+    QTest::keyClick(Focused(form), Qt::Key_Space);
+    QVERIFY(!form.isVisible());
+    const QByteArray file = ReadFile(QStringLiteral("velmoran.app"));
+    QVERIFY(file.contains("     - ab\r\n"));
+    QVERIFY(file.contains("     - line one\r\n       line two\r\n"));
 }
 
 int main(int argc, char* argv[])

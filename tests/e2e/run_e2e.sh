@@ -144,7 +144,33 @@ for signal in TERM INT HUP; do
     pass "SIG$signal ends the program and leaves no scratch tune"
 done
 
-# --- Runs 6 and 7: a sound server that accepts and never answers holds
+# --- Run 6: the keyboard alone, from begin to finish: no mouse input once
+# the window is up. Tab and Shift+Tab in an answer move the focus and put
+# nothing into it. ---
+start_app keys
+xdotool windowfocus --sync "$window"
+xdotool key Return          # begin has the focus
+xdotool key Tab             # to the answer field, first in the tab order
+xdotool type --delay 5 "Zeph"
+xdotool key Tab shift+Tab   # out to next and back
+xdotool type --delay 5 "yr"
+xdotool key Return
+for answer in "Finland" "Finnish, English" "zephyr@example.example" "at a demo party" \
+              "musician" "since 1998" "three tunes" "a tracker" "bass lines and pads"; do
+    xdotool type --delay 5 "$answer"
+    xdotool key Return
+done
+xdotool type --delay 5 "I make tracker music."
+xdotool key Return          # a new line in the free text
+xdotool type --delay 5 "Here are two of my tunes."
+xdotool key Tab space       # next
+sleep 0.2
+xdotool key Tab Tab space   # past the mail link to finish
+wait_for_exit "keyboard only"
+cmp "$work/velmoran.app" "$expected" || fail "keyboard only: velmoran.app differs from the expected file"
+pass "the keyboard alone leads from begin to finish and writes the expected velmoran.app"
+
+# --- Runs 7 and 8: a sound server that accepts and never answers holds
 # neither the questionnaire nor closing, by the close button or SIGTERM. ---
 python3 -c '
 import socket, sys, time
@@ -166,7 +192,7 @@ for how in close TERM; do
 done
 kill "$silent_pid" 2>/dev/null || true
 
-# --- Run 8: SIGTERM while a message box is open (the player's, for a sound
+# --- Run 9: SIGTERM while a message box is open (the player's, for a sound
 # system that cannot start) ends the process, box and all. ---
 start_app box SDL_AUDIODRIVER=velmoran-no-such-driver
 for _ in $(seq 50); do
@@ -179,7 +205,7 @@ wait_for_exit "SIGTERM with a message box open" 20
 no_scratch_tune_left "SIGTERM with a message box open"
 pass "SIGTERM with a message box open ends the process within 2 s"
 
-# --- Run 9: no display, or a dead one: one line, exit status 1, nothing left. ---
+# --- Run 10: no display, or a dead one: one line, exit status 1, nothing left. ---
 for display in unset ":$((${DISPLAY#:} + 50))"; do
     work="$scratch/nodisplay-${display#:}"
     mkdir -p "$work/tmp"
