@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Takes the README's screenshot: the real window under Xvfb on the second
-# question, its cut-out corners made transparent. Needs ImageMagick.
-# Usage: tools/screenshot.sh BUILD_DIR OUTPUT.png
+# Takes the README's screenshots: the real window under Xvfb on the second
+# question, its cut-out corners made transparent. Needs ImageMagick. With
+# "keyboard", the questionnaire is driven by keys alone and the shot shows
+# the next button holding the keyboard focus.
+# Usage: tools/screenshot.sh BUILD_DIR OUTPUT.png [keyboard]
 set -euo pipefail
 velmoran=$(realpath "$1/velmoran")
 output=$(realpath -m "$2")
@@ -17,13 +19,22 @@ start_x_server /dev/null
 app=$!
 window=$(wait_for_window "$app")
 read -r x y < <(xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}')
-xdotool mousemove $((x + 290)) $((y + 130)) click 1
-sleep 0.2
-xdotool mousemove $((x + 100)) $((y + 86)) click 1
-xdotool type --delay 20 "Zephyr"
-xdotool key Return
-xdotool type --delay 20 "Finl"
-xdotool mousemove $((x + 200)) $((y + 160))
+if [ "${3:-}" = keyboard ]; then
+    xdotool windowfocus --sync "$window"
+    xdotool key Return Tab
+    xdotool type --delay 20 "Zephyr"
+    xdotool key Return
+    xdotool type --delay 20 "Finland"
+    xdotool key Tab
+else
+    xdotool mousemove $((x + 290)) $((y + 130)) click 1
+    sleep 0.2
+    xdotool mousemove $((x + 100)) $((y + 86)) click 1
+    xdotool type --delay 20 "Zephyr"
+    xdotool key Return
+    xdotool type --delay 20 "Finl"
+    xdotool mousemove $((x + 200)) $((y + 160))
+fi
 sleep 0.3
 import -window root -crop "425x170+$x+$y" +repage "$scratch/window.png"
 # The window's shape as an alpha channel: everything but the skin's grey.
