@@ -11,6 +11,7 @@
 #include "TApplication.h"
 #include "TMidasPlay.h"
 #include "after_first_paint.h"
+#include "command_line.h"
 #include "main.h"
 #include "platform_start_guard.h"
 #include "program_icon_engine.h"
@@ -32,6 +33,9 @@ void CloseForTermination(TForm1& form)
 
 int main(int argc, char* argv[])
 {
+    // --help and --version answer before anything opens a window or the sound system.
+    if (const std::optional<int> status = HandleCommandLine(argc, argv))
+        return *status;
     // Past a file-size limit a write should fail and be reported, not end the program.
     std::signal(SIGXFSZ, SIG_IGN);
     // One heap for every thread, and large blocks handed back when freed: the
