@@ -9,20 +9,27 @@ JOBS       ?= $(shell nproc)
 PACKAGES := g++ make cmake pkg-config qt6-base-dev libgl-dev libjpeg-dev \
             libopenmpt-dev libsdl2-dev libpulse-dev libgtest-dev fonts-liberation2 xdg-utils \
             xvfb xauth xdotool x11-utils libx11-dev libxext-dev xmp qt6-wayland \
-            dpkg-dev file desktop-file-utils appstream
+            dpkg-dev file desktop-file-utils appstream lintian devscripts man-db groff-base
 
-.PHONY: all deps build run test package bench resources clean
+.PHONY: all deps configure build run test package bench resources clean
+
+# cmake --build runs make again below this one: no "Entering directory" lines.
+MAKEFLAGS += --no-print-directory
 
 all: build
 
 deps:
 	@tools/install-packages.sh $(PACKAGES)
 
-build: deps
+configure: deps
 	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) >/dev/null
+
+build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# Only the program itself, not the tests and benchmarks.
+run: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target velmoran
 	./$(BUILD_DIR)/velmoran
 
 test: build

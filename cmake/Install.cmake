@@ -10,6 +10,13 @@ set(VELMORAN_HOMEPAGE "https://velmoran-sylphade.example/")
 target_compile_definitions(velmoran PRIVATE VELMORAN_APP_ID="${VELMORAN_APP_ID}")
 
 install(TARGETS velmoran RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A stripped install (the package's) also drops the compilers' version notes.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/velmoran\"
+                    COMMAND_ERROR_IS_FATAL ANY)
+  endif()")
 
 configure_file(${PROJECT_SOURCE_DIR}/packaging/velmoran.desktop.in
                ${PROJECT_BINARY_DIR}/packaging/${VELMORAN_APP_ID}.desktop @ONLY)
@@ -30,6 +37,22 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/icon/velmoran.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
         RENAME ${VELMORAN_APP_ID}.svg)
 
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The manual page, the changelog and the licence in Debian's machine-readable
+# copyright format; the first two compressed as Debian has them (-n: no name
+# or time stamp in the header, so that the same source gives the same bytes).
+configure_file(${PROJECT_SOURCE_DIR}/packaging/velmoran.1.in
+               ${PROJECT_BINARY_DIR}/packaging/velmoran.1 @ONLY)
+set(_compressed_docs)
+foreach(doc IN ITEMS ${PROJECT_BINARY_DIR}/packaging/velmoran.1 ${PROJECT_SOURCE_DIR}/packaging/changelog)
+  get_filename_component(_name ${doc} NAME)
+  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/packaging/${_name}.gz
+                     COMMAND sh -c "gzip -9n -c \"$0\" > \"$1\"" ${doc} ${PROJECT_BINARY_DIR}/packaging/${_name}.gz
+                     DEPENDS ${doc} VERBATIM)
+  list(APPEND _compressed_docs ${PROJECT_BINARY_DIR}/packaging/${_name}.gz)
+endforeach()
+add_custom_target(compressed_docs ALL DEPENDS ${_compressed_docs})
+install(FILES ${PROJECT_BINARY_DIR}/packaging/velmoran.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/changelog.gz ${PROJECT_SOURCE_DIR}/packaging/copyright
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 include(${CMAKE_CURRENT_LIST_DIR}/Package.cmake)

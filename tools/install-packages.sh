@@ -10,15 +10,16 @@ for package in "$@"; do
 done
 [ -z "$missing" ] && exit 0
 
-echo "Installing:$missing"
 if [ "$(id -u)" -eq 0 ]; then
     as_root=""
 elif command -v sudo >/dev/null 2>&1; then
     as_root="sudo"
 else
-    echo "These packages are missing and neither root nor sudo is available:$missing" >&2
+    # One message, with the line to run as root.
+    echo "Missing packages; as root, run: apt-get install --no-install-recommends$missing" >&2
     exit 1
 fi
+echo "Installing:$missing"
 export DEBIAN_FRONTEND=noninteractive
 $as_root apt-get update -qq
 # shellcheck disable=SC2086

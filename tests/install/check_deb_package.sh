@@ -1,19 +1,24 @@
 #!/usr/bin/env bash
-# Builds the .deb with CPack, installs it on this machine with apt-get, starts
-# the installed program under Xvfb, then removes the package again. Needs
-# root or passwordless sudo; skips (exit 77) without either.
+# Builds the .deb with CPack and checks it as a Debian maintainer would:
+# control data, lintian (no error, warning or info tag) and hardening-check
+# on the packaged binary. Then, on a machine that has no velmoran package
+# yet, installs it with apt-get, starts the installed program under Xvfb and
+# removes the package again. Skips that round trip (exit 77) without root or
+# passwordless sudo, or when a velmoran package is installed already: the
+# machine is left as it was found.
 # Usage: check_deb_package.sh BUILD_DIR
 set -euo pipefail
 
 build=$(realpath "$1")
 
-if [ "$(id -u)" -eq 0 ]; then
-    as_root=()
-elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
-    as_root=(sudo -n)
-else
-    echo "SKIP: installing a package needs root or passwordless sudo"
-    exit 77
+can_install=yes
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+        as_root=(sudo -n)
+    else
+        can_install=""
+    fi
 fi
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -49,7 +54,7 @@ deb=${debs[0]}
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = velmoran ] || fail "package name is $(field Package)"
 depends=$(field Depends)
-for needed in fonts-liberation2 libqt6widgets6 libopenmpt0 libsdl2-2.0-0 libc6; do
+for needed in fonts-liberation2 libqt6widgets6 libopenmpt0 libpulse0 libsdl2-2.0-0 libc6; do
     [[ ", $depends," == *", $needed "* || ", $depends," == *", $needed,"* ]] ||
         fail "Depends lacks $needed: $depends"
 done
@@ -57,7 +62,35 @@ done
 [ -n "$(field Maintainer)" ] && [ -n "$(field Description)" ] || fail "no Maintainer or Description"
 outside=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '^\./usr/' | grep -vx '\./' || true)
 [ -z "$outside" ] || fail "files outside /usr: $outside"
-pass "velmoran .deb: Depends from the binary plus fonts-liberation2, Recommends xdg-utils, all under /usr"
+pass "velmoran .deb: Depends from the binary plus fonts-liberation2, libpulse0 and SDL2, Recommends xdg-utils, all under /usr"
+
+# --- lintian: no error, warning or info tag. Pedantic tags are shown only. ---
+lintian --fail-on none --info --display-info --pedantic "$deb" >"$scratch/lintian.log" 2>"$scratch/lintian.err" ||
+    fail "lintian did not run: $(cat "$scratch/lintian.err")"
+cat "$scratch/lintian.log"
+tags=$(grep -E '^[EWI]: ' "$scratch/lintian.log" || true)
+[ -z "$tags" ] || fail "lintian reports:
+$tags"
+pass "lintian finds no error, warning or info tag"
+
+# --- The packaged binary: every hardening feature, no compiler notes. ---
+dpkg-deb -x "$deb" "$scratch/unpacked"
+binary="$scratch/unpacked/usr/bin/velmoran"
+hardening-check "$binary" || fail "hardening-check finds a hardening feature missing"
+[ -z "$(objdump -h "$binary" | awk '$2 == ".comment"')" ] || fail "the packaged binary keeps its .comment section"
+pass "hardening-check passes; no .comment section"
+
+# --- Installing it for real: only where that leaves no trace. ---
+if [ -z "$can_install" ]; then
+    echo "SKIP: installing the package needs root or passwordless sudo"
+    exit 77
+fi
+state=$(dpkg-query -W -f='${db:Status-Status}' velmoran 2>/dev/null || true)
+if [ -n "$state" ] && [ "$state" != not-installed ] && [ "$state" != config-files ]; then
+    echo "SKIP: a velmoran package is installed on this machine ($(dpkg-query -W -f='${Version}' velmoran)," \
+         "state $state); not replacing or removing it. Remove it to let this test install the .deb."
+    exit 77
+fi
 
 # --- Install it. ---
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \

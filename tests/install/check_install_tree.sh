@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a staging directory (DESTDIR) with prefix /usr and
 # checks that exactly the expected files arrive, and that the desktop entry
-# and the metainfo pass their validators.
+# and the metainfo pass their validators, and that the manual page renders
+# without a warning.
 # Usage: check_install_tree.sh BUILD_DIR
 set -euo pipefail
 
@@ -26,7 +27,8 @@ DESTDIR="$stage/root" cmake --install "$build" --prefix /usr >"$stage/install.lo
 
 expected="usr/bin/velmoran
 usr/share/applications/$id.desktop
-usr/share/doc/velmoran/LICENSE
+usr/share/doc/velmoran/changelog.gz
+usr/share/doc/velmoran/copyright
 usr/share/icons/hicolor/128x128/apps/$id.png
 usr/share/icons/hicolor/16x16/apps/$id.png
 usr/share/icons/hicolor/24x24/apps/$id.png
@@ -35,6 +37,7 @@ usr/share/icons/hicolor/32x32/apps/$id.png
 usr/share/icons/hicolor/48x48/apps/$id.png
 usr/share/icons/hicolor/64x64/apps/$id.png
 usr/share/icons/hicolor/scalable/apps/$id.svg
+usr/share/man/man1/velmoran.1.gz
 usr/share/metainfo/$id.metainfo.xml"
 actual=$(cd "$stage/root" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort)
 [ "$actual" = "$expected" ] ||
@@ -63,7 +66,35 @@ appstreamcli validate --no-net --strict --override=cid-maybe-not-rdns=pedantic "
 # Also checks that the metainfo's launchable names the installed desktop entry.
 appstreamcli validate-tree --no-net --strict --override=cid-maybe-not-rdns=pedantic "$stage/root/usr" ||
     fail "appstreamcli validate-tree rejects the installed tree"
-pass "appstreamcli validates the metainfo and the installed tree"
+# Pedantic too: nothing beyond the pedantic notes may be reported.
+pedantic=$(appstreamcli validate --no-net --pedantic --no-color "$metainfo" 2>&1 || true)
+grep -E '^[EW]: ' <<<"$pedantic" && fail "appstreamcli validate --pedantic warns: $pedantic"
+version=$("$stage/root/usr/bin/velmoran" --version | sed -n 's/^velmoran //p')
+grep -q "<release version=\"$version\" date=\"[0-9-]*\"" "$metainfo" ||
+    fail "the metainfo has no dated release entry for version $version"
+pass "appstreamcli validates the metainfo and the installed tree; release $version is listed"
+
+# The manual page: man's and groff's warnings on, at a terminal's width.
+page="$stage/root/usr/share/man/man1/velmoran.1.gz"
+gzip -t "$page" && [ "$(gzip -dc "$page" | gzip -9n | cmp - "$page" && echo same)" = same ] ||
+    fail "the manual page is not compressed with gzip -9n"
+rendered=$(MANWIDTH=80 man --warnings -l "$page" 2>"$stage/man.err") || fail "man -l fails on the manual page"
+[ ! -s "$stage/man.err" ] || fail "man --warnings -l: $(cat "$stage/man.err")"
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS ENVIRONMENT FILES "EXIT STATUS"; do
+    grep -qx "$section" <<<"$rendered" || fail "the manual page has no $section section"
+done
+for variable in TMPDIR LANG LC_ALL LC_MESSAGES SDL_AUDIODRIVER AUDIODEV PULSE_SERVER DISPLAY WAYLAND_DISPLAY \
+                VELMORAN_APPLICATION_ADDRESS; do
+    grep -q "$variable" <<<"$rendered" || fail "the manual page does not mention $variable"
+done
+pass "the manual page renders without a warning and names its sections and environment"
+
+# Debian's copyright format, and the changelog of a native package.
+grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+    "$stage/root/usr/share/doc/velmoran/copyright" || fail "the copyright file is not in the machine-readable format"
+gzip -dc "$stage/root/usr/share/doc/velmoran/changelog.gz" | head -n 1 | grep -q '^velmoran (' ||
+    fail "changelog.gz does not start with a velmoran entry"
+pass "copyright in the machine-readable format, changelog.gz"
 
 grep -qx "Icon=$id" "$desktop" || fail "the desktop entry does not name the installed icon"
 grep -qx "Exec=velmoran" "$desktop" || fail "the desktop entry does not start the installed program"
