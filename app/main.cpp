@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -25,11 +26,13 @@
 #include "form_look.h"
 #include "mail_link.h"
 #include "memo_lines.h"
+#include "player_message_box.h"
 #include "prompts.h"
 #include "replace_file.h"
 #include "skin_pictures.h"
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+TForm1::TForm1(QWidget* parent, FormSeams seams)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), seams_(std::move(seams))
 {
     setWindowTitle(QStringLiteral("application generator"));
     buildControls();
@@ -79,6 +82,8 @@ void TForm1::buildControls()
     Memo2->setAccessibleName(Prompt(11));
     Move1 = new TMove(this, this);
     MidasPlay1 = new TMidasPlay(this);
+    MidasPlay1->setMessagePresenter(seams_.playerMessages ? seams_.playerMessages : ShowPlayerMessage);
+    MidasPlay1->setSilent(seams_.silent);
 }
 
 void TForm1::connectHandlers()
@@ -107,7 +112,7 @@ void TForm1::FormCreate()
         malloc_trim(0);  // what building the window freed goes back before the music grows
         MidasPlay1->releaseStart();
     });
-    scratchTune_ = StartBackgroundMusic(*MidasPlay1, ClockSeededRandom());
+    scratchTune_ = StartBackgroundMusic(*MidasPlay1, seams_.random);
     TunePath = scratchTune_.path();
     questionnaire.reset();
 }
@@ -189,7 +194,7 @@ void TForm1::WriteAppFile()
 {
     const QByteArray bytes = AppFileBytes(Answers(), DisplayedLines(*Memo2),
                                           QString::fromLatin1(ApplicationAddress));
-    ReplaceFile(".", AppFileName, bytes);  // the current directory
+    ReplaceFile(QFile::encodeName(seams_.fileDirectory).toStdString(), AppFileName, bytes);
 }
 
 void TForm1::ImgBtn4Click()

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "form_seams.h"
 #include "questionnaire.h"
 #include "scratch_tune.h"
 
@@ -20,7 +21,7 @@ class TNKImageForm;
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    explicit TForm1(QWidget* parent = nullptr, FormSeams seams = {});
     ~TForm1() override;
 
     // Controls, stacked from bottom to top in this order. Owned by the window.
@@ -72,6 +73,7 @@ private:
     // here, before it could unwind through Qt's signal delivery.
     void runHandler(const std::function<void()>& handler);
 
+    FormSeams seams_;
     ScratchTune scratchTune_;  // holds TunePath's file and its lock
 
     bool shownOnce_ = false;

@@ -1,45 +1,32 @@
 #include "skin_shape.h"
 
-#include <algorithm>
 #include <vector>
+
+#include "transparency_rule.h"
 
 namespace {
 
-// The bounds of the transparent colours, worked out once per picture rather
-// than once per pixel: the skin is shaped before the window first shows.
+Rgb ComponentsOf(QColor colour)
+{
+    return {colour.red(), colour.green(), colour.blue()};
+}
+
+Rgb ComponentsOf(QRgb pixel)
+{
+    return {qRed(pixel), qGreen(pixel), qBlue(pixel)};
+}
+
+// The rule on the picture's pixels.
 class KeyRange {
 public:
-    KeyRange(QColor key, int tolerance)
-        : low_{Low(key.red(), tolerance), Low(key.green(), tolerance),
-               Low(key.blue(), tolerance)},
-          high_{High(key.red(), tolerance), High(key.green(), tolerance),
-                High(key.blue(), tolerance)}
-    {
-    }
-
-    bool contains(QRgb pixel) const
-    {
-        return Within(qRed(pixel), 0) && Within(qGreen(pixel), 1) && Within(qBlue(pixel), 2);
-    }
+    KeyRange(QColor key, int tolerance) : range_(ComponentsOf(key), tolerance) {}
+    bool contains(QRgb pixel) const { return range_.contains(ComponentsOf(pixel)); }
 
 private:
-    static int Low(int key, int tolerance) { return std::clamp(key - tolerance, 0, 255); }
-    static int High(int key, int tolerance) { return std::clamp(key + tolerance, 0, 255); }
-    bool Within(int component, int channel) const
-    {
-        return component >= low_[channel] && component <= high_[channel];
-    }
-
-    int low_[3];
-    int high_[3];
+    TransparentRange range_;
 };
 
 }  // namespace
-
-bool IsTransparentPixel(QRgb pixel, QColor transparent, int tolerance)
-{
-    return KeyRange(transparent, tolerance).contains(pixel);
-}
 
 QRegion ShapeOfPicture(const QImage& picture, QColor transparent, int tolerance)
 {

@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 
 #include "TApplication.h"
+#include "error_box.h"
 #include "TClickLabel.h"
 #include "TImgBtn.h"
 #include "TMemo.h"
@@ -32,6 +33,27 @@ struct ShownError {
     QString text;
 };
 QList<ShownError> shownErrors;
+QStringList playerMessages;
+// Where the window under test writes velmoran.app: a fresh directory per test.
+QString appDirectory;
+
+QString AppFile()
+{
+    return appDirectory + QStringLiteral("/velmoran.app");
+}
+
+// The window's seams for a test: the file goes to the test's directory, the
+// tune is the one asked for, the player's messages are noted, and the
+// player stays silent unless the test wants its sound.
+FormSeams Seams(int tune = 6, bool sound = false)
+{
+    FormSeams seams;
+    seams.fileDirectory = appDirectory;
+    seams.random = [tune](int, int) { return tune; };
+    seams.playerMessages = [](const QString& text) { playerMessages << text; };
+    seams.silent = !sound;
+    return seams;
+}
 
 // Receives what the mail link hands to the desktop.
 class UrlCatcher : public QObject {
@@ -131,9 +153,10 @@ private slots:
     void beginLeavesFocusAlone();
     void freeTextTakesFocusAndKeepsItsLines();
     void mailLinkOpensMessage();
-    void closeButtonWorksInEveryStage_data();
-    void closeButtonWorksInEveryStage();
+    void failureInHandlerIsShownAndProgramGoesOn_data();
     void failureInHandlerIsShownAndProgramGoesOn();
+    void errorBoxAddsOneFullStop_data();
+    void errorBoxAddsOneFullStop();
     void leftDragMovesWindowRightDragDoesNot();
     void imageButtonLooksAndClickRule();
     void freeTextLines_data();
@@ -153,25 +176,24 @@ private slots:
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
-    QString startDir_;
 };
 
 void TestMainWindow::init()
 {
     shownErrors.clear();
     dir_ = std::make_unique<QTemporaryDir>();
-    startDir_ = QDir::currentPath();
-    QDir::setCurrent(dir_->path());
+    playerMessages.clear();
+    appDirectory = dir_->path();
 }
 
 void TestMainWindow::cleanup()
 {
-    QDir::setCurrent(startDir_);
+    QCOMPARE(playerMessages, QStringList());
 }
 
 void TestMainWindow::windowSettings()
 {
-    TForm1 form;
+    TForm1 form(nullptr, Seams());
     QCOMPARE(form.windowTitle(), QStringLiteral("application generator"));
     QCOMPARE(qApp->applicationDisplayName(), QStringLiteral("[ vsr vozoro ]"));
     QVERIFY(form.windowFlags() & Qt::FramelessWindowHint);
@@ -200,7 +222,7 @@ void TestMainWindow::controlsSitWhereTheyBelong()
 {
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
-    TForm1 form;
+    TForm1 form(nullptr, Seams());
     const QHash<QString, QWidget*> controls = {
         {"NKImageForm1", form.NKImageForm1}, {"ImgBtn1", form.ImgBtn1}, {"ImgBtn2", form.ImgBtn2},
         {"ImgBtn3", form.ImgBtn3}, {"ImgBtn4", form.ImgBtn4}, {"Memo1", form.Memo1},
@@ -221,7 +243,7 @@ void TestMainWindow::controlsSitWhereTheyBelong()
 
 void TestMainWindow::windowIsShapedBySkin()
 {
-    TForm1 form;
+    TForm1 form(nullptr, Seams());
     const QImage skin = form.NKImageForm1->picture();
     const QRegion mask = form.mask();
     QVERIFY(!mask.isEmpty());
@@ -247,6 +269,7 @@ void TestMainWindow::stages_data()
     const QStringList oneLine = {"Label1", "ImgBtn2", "ImgBtn4", "Memo1"};
     QTest::newRow("question 1") << 0 << 1 << "what is your nickname?" << oneLine;
     QTest::newRow("question 2") << 1 << 2 << "in which country do you live ?" << oneLine;
+    QTest::newRow("question 6") << 5 << 6 << "you wanna apply as.." << oneLine;
     QTest::newRow("question 10") << 9 << 10 << "you are best at ?" << oneLine;
     QTest::newRow("free text") << 10 << 11 << "please add something (more than 2 lines plz)"
                                << QStringList{"Label1", "ImgBtn2", "ImgBtn4", "Memo2"};
@@ -260,7 +283,7 @@ void TestMainWindow::stages()
     QFETCH(int, index);
     QFETCH(QString, prompt);
     QFETCH(QStringList, visible);
-    TForm1 form;
+    TForm1 form(nullptr, Seams());
     form.show();
     if (answers >= 0) {
         AnswerQuestions(form, std::min(answers, 10));
@@ -275,11 +298,15 @@ void TestMainWindow::stages()
         QCOMPARE(form.Memo1->toPlainText(), QStringLiteral("answer 10"));
         QCOMPARE(form.Answers()[10], QStringLiteral("answer 10"));
     }
+    // The close button works on every stage and writes nothing.
+    QTest::mouseClick(form.ImgBtn4, Qt::LeftButton);
+    QVERIFY(!form.isVisible());
+    QVERIFY(!QFile::exists(AppFile()));
 }
 
 void TestMainWindow::emptyAnswerBlocksNextAndEnter()
 {
-    TForm1 form;
+    TForm1 form(nullptr, Seams());
     form.show();
     form.ImgBtn1Click();
     QTest::mouseClick(form.ImgBtn2, Qt::LeftButton);
@@ -312,7 +339,7 @@ void TestMainWindow::answersAreKeptAsTyped()
     QFETCH(QString, typed);
     QFETCH(bool, paste);
     QFETCH(QString, stored);
-    TForm1 form;
+    TForm1 form(nullptr, Seams());
     form.show();
     form.ImgBtn1Click();
     if (paste)
@@ -327,7 +354,7 @@ void TestMainWindow::answersAreKeptAsTyped()
 
 void TestMainWindow::beginLeavesFocusAlone()
 {
-    TForm1 form;
+    TForm1 form(nullptr, Seams());
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     form.ImgBtn1Click();
@@ -338,7 +365,7 @@ void TestMainWindow::beginLeavesFocusAlone()
 
 void TestMainWindow::freeTextTakesFocusAndKeepsItsLines()
 {
-    TForm1 form;
+    TForm1 form(nullptr, Seams());
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     AnswerQuestions(form, 10);
@@ -356,7 +383,7 @@ void TestMainWindow::mailLinkOpensMessage()
 {
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
-    TForm1 form;
+    TForm1 form(nullptr, Seams());
     form.show();
     AnswerQuestions(form, 10);
     form.ImgBtn2Click();
@@ -367,59 +394,58 @@ void TestMainWindow::mailLinkOpensMessage()
              QByteArray("mailto:") + form.Label4->text().toLatin1() + "?subject=VSR%20Application");
 }
 
-void TestMainWindow::closeButtonWorksInEveryStage_data()
+void TestMainWindow::failureInHandlerIsShownAndProgramGoesOn_data()
 {
-    QTest::addColumn<int>("answers");
-    QTest::newRow("welcome") << -1;
-    QTest::newRow("question 1") << 0;
-    QTest::newRow("question 6") << 5;
-    QTest::newRow("free text") << 10;
-    QTest::newRow("done") << 11;
+    QTest::addColumn<QString>("provoke");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no such directory") << "missing" << "Datei velmoran.app kann nicht erstellt werden.";
+    QTest::newRow("a directory in the way") << "in the way" << "Datei velmoran.app kann nicht erstellt werden.";
 }
 
-void TestMainWindow::closeButtonWorksInEveryStage()
-{
-    QFETCH(int, answers);
-    TForm1 form;
-    form.show();
-    if (answers >= 0)
-        AnswerQuestions(form, std::min(answers, 10));
-    if (answers == 11)
-        form.ImgBtn2Click();
-    QTest::mouseClick(form.ImgBtn4, Qt::LeftButton);
-    QVERIFY(!form.isVisible());
-    QVERIFY(!QFile::exists(QStringLiteral("velmoran.app")));
-}
-
+// A failure that leaves a handler (finish, here) is shown in the error box,
+// captioned with the application title, with one full stop added; the
+// window stays on its page and still answers.
 void TestMainWindow::failureInHandlerIsShownAndProgramGoesOn()
 {
-    TForm1 form;
+    QFETCH(QString, provoke);
+    QFETCH(QString, text);
+    FormSeams seams = Seams();
+    if (provoke == "missing")
+        seams.fileDirectory = appDirectory + QStringLiteral("/not-there");
+    else if (provoke == "in the way")
+        QVERIFY(QDir(appDirectory).mkdir(QStringLiteral("velmoran.app")));
+    TForm1 form(nullptr, seams);
     form.show();
-    QObject::connect(form.ImgBtn1, &TImgBtn::clicked, &form, [] {
-        throw std::runtime_error("Etwas ging schief");
-    });
-    QTest::mouseClick(form.ImgBtn1, Qt::LeftButton);
+    AnswerQuestions(form, 10);
+    form.ImgBtn2Click();
+    QTest::keyClick(form.ImgBtn3, Qt::Key_Space);  // a full disk: finishFailureKeepsDoneStageUntilRetry
     QCOMPARE(shownErrors.size(), 1);
     QCOMPARE(shownErrors[0].caption, QStringLiteral("[ vsr vozoro ]"));
-    QCOMPARE(shownErrors[0].text, QStringLiteral("Etwas ging schief."));
-    // The window is still there and still answers.
+    QCOMPARE(shownErrors[0].text, text);
     QVERIFY(form.isVisible());
-    QTest::keyClicks(form.Memo1, QStringLiteral("x"));
-    QTest::keyClick(form.Memo1, Qt::Key_Return);
-    QCOMPARE(form.QuestionIndex(), 2);
+    QCOMPARE(form.QuestionIndex(), 12);
+    QTest::mouseClick(form.ImgBtn4, Qt::LeftButton);  // still answers
+    QVERIFY(!form.isVisible());
+}
 
-    shownErrors.clear();
-    QObject::connect(form.ImgBtn2, &TImgBtn::clicked, &form, [] {
-        throw std::runtime_error("Schon mit Punkt.");
-    });
-    QTest::mouseClick(form.ImgBtn2, Qt::LeftButton);
-    QCOMPARE(shownErrors.size(), 1);
-    QCOMPARE(shownErrors[0].text, QStringLiteral("Schon mit Punkt."));
+void TestMainWindow::errorBoxAddsOneFullStop_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("without a stop") << "Etwas ging schief" << "Etwas ging schief.";
+    QTest::newRow("with a stop") << "Schon mit Punkt." << "Schon mit Punkt.";
+}
+
+void TestMainWindow::errorBoxAddsOneFullStop()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, text);
+    QCOMPARE(ErrorBoxText(message), text);
 }
 
 void TestMainWindow::leftDragMovesWindowRightDragDoesNot()
 {
-    TForm1 form;
+    TForm1 form(nullptr, Seams());
     form.show();
     form.Move1->setSystemMoveAllowed(false);
     const QPoint start = form.pos();
@@ -453,7 +479,7 @@ void TestMainWindow::leftDragMovesWindowRightDragDoesNot()
 
 void TestMainWindow::imageButtonLooksAndClickRule()
 {
-    TForm1 form;
+    TForm1 form(nullptr, Seams());
     form.show();
     TImgBtn* button = form.ImgBtn1;
     QSignalSpy clicks(button, &TImgBtn::clicked);
@@ -480,6 +506,7 @@ void TestMainWindow::freeTextLines_data()
     QTest::newRow("final break") << "abc\n" << QStringList{"abc"};
     QTest::newRow("two lines") << "abc\ndef" << QStringList{"abc", "def"};
     QTest::newRow("empty line between") << "abc\n\ndef" << QStringList{"abc", "", "def"};
+    QTest::newRow("soft break (Shift+Return)") << QString::fromUtf16(u"abc\u2028def") << QStringList{"abc", "def"};
     QTest::newRow("wrapped paragraph")
         << "I have been making music in trackers for years and would love to join a group "
            "that releases intros and demos at parties all over Europe."
@@ -490,58 +517,59 @@ void TestMainWindow::freeTextLines()
 {
     QFETCH(QString, typed);
     QFETCH(QStringList, lines);
-    TForm1 form;
+    TForm1 form(nullptr, Seams());
     form.show();
     AnswerQuestions(form, 10);
     form.Memo2->setPlainText(typed);
     const QStringList shown = DisplayedLines(*form.Memo2);
     if (QByteArray(QTest::currentDataTag()) == "wrapped paragraph") {
+        // Wrapped at the box's width: every word kept, in order, each line fitting.
         QVERIFY(shown.size() >= 3);
         QCOMPARE(shown.join(QString()), typed);
         const QFontMetrics metrics(form.Memo2->font());
         for (const QString& line : shown)
             QVERIFY2(metrics.horizontalAdvance(line.trimmed()) <= 265, qPrintable(line));
-        lines = shown;
+    } else {
+        QCOMPARE(shown, lines);
     }
-    QCOMPARE(shown, lines);
 
     form.ImgBtn2Click();
     form.ImgBtn3Click();
-    const QByteArray file = ReadFile(QStringLiteral("velmoran.app"));
+    const QByteArray file = ReadFile(AppFile());
     const QList<QByteArray> fileLines = file.split('\n');
-    const int n = int(lines.size());
+    const int n = int(shown.size());
     QCOMPARE(fileLines.size() - 1, 81 + n);
     QCOMPARE(fileLines.at(69 - 1), QByteArray("    You wanna add something ?\r"));
     for (int i = 0; i < n; ++i)
         QCOMPARE(fileLines.at(70 - 1 + i),
-                 (i == 0 ? QByteArray("     - ") : QByteArray("       ")) + lines[i].toLatin1() + "\r");
+                 (i == 0 ? QByteArray("     - ") : QByteArray("       ")) + shown[i].toLatin1() + "\r");
     QCOMPARE(fileLines.at(70 - 1 + n), QByteArray(78, ' ') + "\r");
 }
 
 void TestMainWindow::finishWritesFileAndCloses()
 {
-    QFile earlier(QStringLiteral("velmoran.app"));
+    QFile earlier(AppFile());
     QVERIFY(earlier.open(QIODevice::WriteOnly));
     earlier.write("an earlier application");
     earlier.close();
 
-    TForm1 form;
+    TForm1 form(nullptr, Seams());
     form.show();
     AnswerQuestions(form, 10);
     form.ImgBtn2Click();
     QTest::mouseClick(form.ImgBtn3, Qt::LeftButton);
     QVERIFY(!form.isVisible());
     QVERIFY(shownErrors.isEmpty());
-    const QByteArray file = ReadFile(QStringLiteral("velmoran.app"));
+    const QByteArray file = ReadFile(AppFile());
     QVERIFY(file.contains("     - answer 1\r\n"));
     QVERIFY(file.contains("     - answer 10\r\n"));
     QCOMPARE(file.count("\r\n"), 81);
-    QCOMPARE(QDir::current().entryList(QDir::Files | QDir::Hidden), QStringList{"velmoran.app"});
+    QCOMPARE(QDir(appDirectory).entryList(QDir::Files | QDir::Hidden), QStringList{"velmoran.app"});
 }
 
 void TestMainWindow::finishFailureKeepsDoneStageUntilRetry()
 {
-    TForm1 form;
+    TForm1 form(nullptr, Seams());
     form.show();
     AnswerQuestions(form, 10);
     form.ImgBtn2Click();
@@ -561,12 +589,12 @@ void TestMainWindow::finishFailureKeepsDoneStageUntilRetry()
     QVERIFY(form.isVisible());
     QCOMPARE(VisibleControls(form),
              (QStringList{"ImgBtn3", "ImgBtn4", "Label2", "Label3", "Label4"}));
-    QVERIFY(QDir::current().entryList(QDir::Files | QDir::Hidden).isEmpty());
+    QVERIFY(QDir(appDirectory).entryList(QDir::Files | QDir::Hidden).isEmpty());
 
     QTest::mouseClick(form.ImgBtn3, Qt::LeftButton);
     QCOMPARE(shownErrors.size(), 1);
     QVERIFY(!form.isVisible());
-    QCOMPARE(ReadFile(QStringLiteral("velmoran.app")).count("\r\n"), 81);
+    QCOMPARE(ReadFile(AppFile()).count("\r\n"), 81);
 }
 
 void TestMainWindow::scratchTuneLivesWhileTheWindowIsOpen_data()
@@ -582,7 +610,7 @@ void TestMainWindow::scratchTuneLivesWhileTheWindowIsOpen()
     QFETCH(QString, closedBy);
     QTemporaryDir temporary;
     qputenv("TMPDIR", QFile::encodeName(temporary.path()));
-    auto form = std::make_unique<TForm1>();
+    auto form = std::make_unique<TForm1>(nullptr, Seams(9, true));
     qunsetenv("TMPDIR");
     form->show();
     const QString tunePath = form->TunePath;
@@ -591,8 +619,7 @@ void TestMainWindow::scratchTuneLivesWhileTheWindowIsOpen()
     QFile tune(tunePath);
     QVERIFY(tune.open(QIODevice::ReadOnly));
     const QByteArray bytes = tune.readAll();
-    QVERIFY(bytes == embeddedTune(QStringLiteral("SONG3")) || bytes == embeddedTune(QStringLiteral("SONG6"))
-            || bytes == embeddedTune(QStringLiteral("SONG9")));
+    QCOMPARE(bytes, embeddedTune(QStringLiteral("SONG9")));  // the draw the test made
     struct stat info {};
     QCOMPARE(::stat(QFile::encodeName(tunePath).constData(), &info), 0);
     QCOMPARE(info.st_mode & 0777, mode_t(0600));
@@ -617,7 +644,7 @@ void TestMainWindow::scratchTuneLivesWhileTheWindowIsOpen()
 void TestMainWindow::withoutTemporaryDirectoryTheQuestionnaireStillWorks()
 {
     qputenv("TMPDIR", "/nonexistent-velmoran-tmp");
-    TForm1 form;
+    TForm1 form(nullptr, Seams());
     qunsetenv("TMPDIR");
     form.show();
     QCOMPARE(form.TunePath, QString());
@@ -649,7 +676,7 @@ void TestMainWindow::hugePasteIsCutToTheFieldsLimit()
 {
     QFETCH(QString, field);
     QFETCH(QString, text);
-    TForm1 form;
+    TForm1 form(nullptr, Seams());
     form.show();
     AnswerQuestions(form, field == "Memo1" ? 0 : 10);
     if (field == "Memo2")
@@ -666,7 +693,7 @@ void TestMainWindow::hugePasteIsCutToTheFieldsLimit()
     const int shownLines = int(DisplayedLines(*memo).size());
     form.ImgBtn2Click();
     form.ImgBtn3Click();
-    const QByteArray file = ReadFile(QStringLiteral("velmoran.app"));
+    const QByteArray file = ReadFile(AppFile());
     QCOMPARE(file.count("\r\n"), 81 + shownLines);
     QCOMPARE(file.count('\n'), file.count("\r\n"));
     QCOMPARE(file.count('\r'), file.count("\r\n"));
@@ -677,7 +704,7 @@ void TestMainWindow::hugePasteIsCutToTheFieldsLimit()
 // only CR LF ends a line.
 void TestMainWindow::controlCharactersNeverReachTheFile()
 {
-    TForm1 form;
+    TForm1 form(nullptr, Seams());
     form.show();
     form.ImgBtn1Click();
     const QString planted = QStringLiteral("a\u001B[2J\u0007b\u0000c\u007Fd\te\u0008");
@@ -686,7 +713,7 @@ void TestMainWindow::controlCharactersNeverReachTheFile()
     form.Memo2->setPlainText(planted + QStringLiteral("\n") + planted);
     form.ImgBtn2Click();
     form.ImgBtn3Click();
-    const QByteArray file = ReadFile(QStringLiteral("velmoran.app"));
+    const QByteArray file = ReadFile(AppFile());
     QCOMPARE(file.count("\r\n"), 83);
     QByteArray withoutLineEnds = file;
     withoutLineEnds.replace("\r\n", "");
@@ -701,7 +728,7 @@ void TestMainWindow::controlCharactersNeverReachTheFile()
 // before the applicant has seen the done page.
 void TestMainWindow::doubleClickOnNextDoesNotPressFinish()
 {
-    TForm1 form;
+    TForm1 form(nullptr, Seams());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     AnswerQuestions(form, 10);
@@ -710,11 +737,11 @@ void TestMainWindow::doubleClickOnNextDoesNotPressFinish()
     QTest::mouseDClick(form.windowHandle(), Qt::LeftButton, {}, spot);
     QCOMPARE(form.QuestionIndex(), 12);
     QVERIFY(form.isVisible());
-    QVERIFY(!QFile::exists(QStringLiteral("velmoran.app")));
+    QVERIFY(!QFile::exists(AppFile()));
     QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
     QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, spot);  // a press of its own
     QVERIFY(!form.isVisible());
-    QVERIFY(QFile::exists(QStringLiteral("velmoran.app")));
+    QVERIFY(QFile::exists(AppFile()));
 }
 
 void TestMainWindow::keyboardAndScreenReaderPerStage_data()
@@ -751,7 +778,7 @@ void TestMainWindow::keyboardAndScreenReaderPerStage()
     QFETCH(QString, focus);
     QFETCH(QStringList, tabs);
     QFETCH(QStringList, view);
-    TForm1 form;
+    TForm1 form(nullptr, Seams());
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     if (answers >= 0) {
@@ -783,7 +810,7 @@ void TestMainWindow::keyboardAndScreenReaderPerStage()
 // applicant gets from begin to the file; Tab never puts a TAB into an answer.
 void TestMainWindow::keysAloneFinishTheQuestionnaire()
 {
-    TForm1 form;
+    TForm1 form(nullptr, Seams());
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     QAccessible::queryAccessibleInterface(form.ImgBtn1)->actionInterface()->doAction(
@@ -813,7 +840,7 @@ void TestMainWindow::keysAloneFinishTheQuestionnaire()
     QCOMPARE(FocusName(), QStringLiteral("finish"));
     QTest::keyClick(Focused(form), Qt::Key_Space);
     QVERIFY(!form.isVisible());
-    const QByteArray file = ReadFile(QStringLiteral("velmoran.app"));
+    const QByteArray file = ReadFile(AppFile());
     QVERIFY(file.contains("     - ab\r\n"));
     QVERIFY(file.contains("     - line one\r\n       line two\r\n"));
 }

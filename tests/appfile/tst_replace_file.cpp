@@ -126,10 +126,15 @@ void TestReplaceFile::writesANewFile()
 void TestReplaceFile::replacesAnEarlierFile()
 {
     WriteBytes(target_, earlier_);
+    const QByteArray file = QFile::encodeName(target_);
     if (::geteuid() == 0)
-        QCOMPARE(::chown(QFile::encodeName(target_).constData(), Nobody, Nobody), 0);
+        QCOMPARE(::chown(file.constData(), Nobody, Nobody), 0);
+    QCOMPARE(::chmod(file.constData(), 0640), 0);  // not what a new file would get
     QCOMPARE(WriteInChild(dir_->path(), fresh_), QStringLiteral("ok"));
     QCOMPARE(ReadAll(target_), fresh_);
+    struct stat info {};
+    QCOMPARE(::stat(file.constData(), &info), 0);
+    QCOMPARE(info.st_mode & 07777, mode_t(0640));  // the replacement keeps the earlier file's mode
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 

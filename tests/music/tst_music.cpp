@@ -64,6 +64,16 @@ private:
     bool had_;
 };
 
+// One of our tunes as a file in `directory`, for the player to read.
+QString TuneFile(const QTemporaryDir& directory, const QString& name)
+{
+    const QString path = directory.filePath(QStringLiteral("tune.xm"));
+    QFile out(path);
+    if (out.open(QIODevice::WriteOnly))
+        out.write(embeddedTune(name));
+    return path;
+}
+
 }  // namespace
 
 class TestMusic : public QObject {
@@ -83,6 +93,7 @@ private slots:
     void playerMessages();
     void playerStopsCleanly();
     void silentServerHoldsNeitherStartNorStop();
+    void stopDuringTheHeldStartOpensNothing();
 };
 
 void TestMusic::drawsMapToTunes_data()
@@ -251,11 +262,7 @@ void TestMusic::playerStopsCleanly()
     TMidasPlay player;
     player.Stop();  // never started
     QTemporaryDir temporary;
-    const QString path = temporary.filePath(QStringLiteral("tune.xm"));
-    QFile out(path);
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write(embeddedTune(QStringLiteral("SONG6")));
-    out.close();
+    const QString path = TuneFile(temporary, QStringLiteral("SONG6"));
     player.ModFile = path;
     for (int round = 0; round < 3; ++round) {  // start again after a stop
         player.Play();
@@ -332,11 +339,7 @@ void TestMusic::silentServerHoldsNeitherStartNorStop()
     QCOMPARE(::listen(listener, 8), 0);  // connections wait in the backlog, unanswered
     ScopedEnv server("PULSE_SERVER", "unix:" + socketPath);
     ScopedEnv noDriver("SDL_AUDIODRIVER", QByteArray());
-    const QString path = temporary.filePath(QStringLiteral("tune.xm"));
-    QFile out(path);
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write(embeddedTune(QStringLiteral("SONG6")));
-    out.close();
+    const QString path = TuneFile(temporary, QStringLiteral("SONG6"));
 
     TMidasPlay player;
     QStringList messages;
@@ -356,6 +359,31 @@ void TestMusic::silentServerHoldsNeitherStartNorStop()
     QCoreApplication::processEvents();
     QCOMPARE(messages, QStringList());
     ::close(listener);
+}
+
+// Closing before the window was first drawn: the held start is called off
+// and no sound device is ever opened (SDL's disk driver would create its file).
+void TestMusic::stopDuringTheHeldStartOpensNothing()
+{
+    QTemporaryDir temporary;
+    const QString audioFile = temporary.filePath(QStringLiteral("audio.raw"));
+    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    ScopedEnv output("SDL_DISKAUDIOFILE", QFile::encodeName(audioFile));
+    const QString path = TuneFile(temporary, QStringLiteral("SONG3"));
+    TMidasPlay player;
+    player.ModFile = path;
+    player.holdStart();
+    player.Play();
+    player.Stop();
+    QVERIFY(!player.playing());
+    QTest::qWait(1200);  // past the longest hold
+    QVERIFY(!QFile::exists(audioFile));
+
+    player.Play();  // the control: unheld, the same settings open the device
+    player.waitForStart();
+    QVERIFY(player.playing());
+    player.Stop();
+    QVERIFY(QFile::exists(audioFile));
 }
 
 QTEST_MAIN(TestMusic)

@@ -17,7 +17,8 @@
 class TMidasPlay : public QObject {
     Q_OBJECT
 public:
-    // Shows one of the player's messages (in a plain box, by default).
+    // Shows one of the player's messages (on stderr, unless one is set:
+    // the window shows them in a plain box).
     using MessagePresenter = std::function<void(const QString& text)>;
 
     explicit TMidasPlay(QObject* parent = nullptr);
@@ -27,6 +28,9 @@ public:
     bool LoopPlay = false;
 
     void setMessagePresenter(MessagePresenter presenter) { presenter_ = std::move(presenter); }
+    // A silent player does everything but open a sound system: for tests
+    // that want no sound.
+    void setSilent(bool silent) { silent_ = silent; }
 
     // A missing file and a sound system that cannot start are reported; a
     // device that cannot be opened, a sound server that does not answer or a
@@ -57,6 +61,7 @@ private:
 
     std::shared_ptr<Session> session_;  // the playback that Play began
     bool holdNext_ = false;
+    bool silent_ = false;
     bool leftRunning_ = false;
     MessagePresenter presenter_;
 };

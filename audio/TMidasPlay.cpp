@@ -2,13 +2,12 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QMessageBox>
 
 #include <libopenmpt/libopenmpt.hpp>
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -123,11 +122,10 @@ bool OpenSdlDevice(Playback& playback)
     return true;
 }
 
-void ShowPlainBox(const QString& text)
+// Without a presenter of its own, the player's messages go to stderr.
+void PrintMessage(const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), text,
-                    QMessageBox::Ok);
-    box.exec();
+    std::fprintf(stderr, "velmoran: %s\n", qPrintable(text));
 }
 
 }  // namespace
@@ -143,6 +141,7 @@ struct TMidasPlay::Session {
     bool started = false;  // the start has succeeded or failed
     bool playing = false;
     bool ended = false;    // the thread has let go of the sound system
+    bool silent = false;   // opens no sound system at all
     TMidasPlay* owner = nullptr;  // cleared, under the mutex, before the player goes
 
     void report(const QString& text)
@@ -159,6 +158,8 @@ struct TMidasPlay::Session {
 
 std::unique_ptr<Playback> TMidasPlay::Session::open(const QByteArray& bytes, bool loop)
 {
+    if (silent)
+        return nullptr;
     auto playback = std::make_unique<Playback>();
     const char* driver = std::getenv("SDL_AUDIODRIVER");
     const bool sdlChosen = driver != nullptr && *driver != '\0';
@@ -232,7 +233,7 @@ void TMidasPlay::Session::run(const QByteArray& bytes, bool loop)
     changed.notify_all();
 }
 
-TMidasPlay::TMidasPlay(QObject* parent) : QObject(parent), presenter_(ShowPlainBox) {}
+TMidasPlay::TMidasPlay(QObject* parent) : QObject(parent), presenter_(PrintMessage) {}
 
 TMidasPlay::~TMidasPlay()
 {
@@ -249,6 +250,7 @@ void TMidasPlay::Play()
     }
     auto session = std::make_shared<Session>();
     session->held = std::exchange(holdNext_, false);
+    session->silent = silent_;
     session->owner = this;
     session_ = session;
     std::thread([session, bytes = file.readAll(), loop = LoopPlay] { session->run(bytes, loop); })

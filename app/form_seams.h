@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+#include "tune_choice.h"
+
+// What the window takes from outside rather than reaching for itself, with
+// the program's own as the defaults: tests put in their own.
+struct FormSeams {
+    // Where finish writes velmoran.app: the current directory.
+    QString fileDirectory = QStringLiteral(".");
+    // Which tune plays: drawn from the clock.
+    RandomSource random = ClockSeededRandom();
+    // Shows the module player's messages: a plain box.
+    std::function<void(const QString&)> playerMessages;
+    // A player that opens no sound system.
+    bool silent = false;
+};
