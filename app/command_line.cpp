@@ -14,15 +14,26 @@ constexpr int kBadOptionStatus = 2;
 // QGuiApplication's, the X11 platform's and QApplication's options, without
 // their leading dash. Those of the first list take the next argument as
 // their value.
-constexpr std::array<std::string_view, 15> kQtOptionsWithValue = {
-    "platform", "platformpluginpath", "platformtheme", "plugin", "session",
-    "display", "name", "geometry", "qwindowgeometry", "title",
-    "qwindowtitle", "icon", "qwindowicon", "style", "stylesheet"};
-constexpr std::array<std::string_view, 6> kQtFlags = {"reverse", "nograb", "dograb", "sync",
-                                                      "widgetcount", "testability"};
+constexpr std::array<std::string_view, 15> kQtOptionsWithValue = {"platform",
+                                                                  "platformpluginpath",
+                                                                  "platformtheme",
+                                                                  "plugin",
+                                                                  "session",
+                                                                  "display",
+                                                                  "name",
+                                                                  "geometry",
+                                                                  "qwindowgeometry",
+                                                                  "title",
+                                                                  "qwindowtitle",
+                                                                  "icon",
+                                                                  "qwindowicon",
+                                                                  "style",
+                                                                  "stylesheet"};
+constexpr std::array<std::string_view, 6> kQtFlags = {"reverse", "nograb",      "dograb",
+                                                      "sync",    "widgetcount", "testability"};
 // These also come as -name=value in one argument.
-constexpr std::array<std::string_view, 3> kQtJoinedPrefixes = {"style=", "stylesheet=",
-                                                               "qmljsdebugger="};
+constexpr std::array<std::string_view, 3> kQtJoinedPrefixes = {
+    "style=", "stylesheet=", "qmljsdebugger="};
 
 template <std::size_t N>
 bool Holds(const std::array<std::string_view, N>& list, std::string_view name)
@@ -63,7 +74,7 @@ CommandLineOutcome Stop(int status, std::string out, std::string err)
     return {false, status, std::move(out), std::move(err)};
 }
 
-}  // namespace
+} // namespace
 
 CommandLineOutcome ReadCommandLine(std::span<char* const> args)
 {
@@ -75,17 +86,16 @@ CommandLineOutcome ReadCommandLine(std::span<char* const> args)
         if (arg == "--version")
             return Stop(0, "velmoran " VELMORAN_VERSION "\n", {});
         if (arg.size() < 2 || arg[0] != '-')
-            continue;  // not an option: ignored, as it always was
+            continue; // not an option: ignored, as it always was
         const std::string_view name = arg.substr(1);
         if (Holds(kQtOptionsWithValue, name)) {
-            ++i;  // its value, whatever it looks like
+            ++i; // its value, whatever it looks like
             continue;
         }
         if (Holds(kQtFlags, name) || IsJoinedQtOption(name))
             continue;
         return Stop(kBadOptionStatus, {},
-                    "velmoran: unknown option '" + std::string(arg) +
-                        "'; try 'velmoran --help'\n");
+                    "velmoran: unknown option '" + std::string(arg) + "'; try 'velmoran --help'\n");
     }
     return {};
 }

@@ -11,10 +11,10 @@
 // program as usual.
 
 struct CommandLineOutcome {
-    bool run = true;      // go on and open the window
-    int exitStatus = 0;   // when not run: 0 after --help or --version, 2 for a bad option
-    std::string out;      // for stdout
-    std::string err;      // for stderr
+    bool run = true;    // go on and open the window
+    int exitStatus = 0; // when not run: 0 after --help or --version, 2 for a bad option
+    std::string out;    // for stdout
+    std::string err;    // for stderr
 };
 
 // args is argv as main() got it, program name first.

@@ -32,7 +32,7 @@ void StyleLabel(QLabel& label, QPoint at, const QString& text, QColor colour)
     label.adjustSize();
 }
 
-}  // namespace
+} // namespace
 
 void ApplyFormLook(QWidget& form)
 {

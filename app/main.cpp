@@ -13,16 +13,16 @@
 #include "TApplication.h"
 #include "TClickLabel.h"
 #include "TImgBtn.h"
-#include "TMidasPlay.h"
 #include "TMemo.h"
+#include "TMidasPlay.h"
 #include "TMove.h"
 #include "TNKImageForm.h"
 #include "after_first_paint.h"
 #include "answer_text.h"
-#include "application_title.h"
 #include "app_file_format.h"
-#include "background_music.h"
 #include "application_address.h"
+#include "application_title.h"
+#include "background_music.h"
 #include "form_look.h"
 #include "mail_link.h"
 #include "memo_lines.h"
@@ -43,7 +43,7 @@ TForm1::TForm1(QWidget* parent, FormSeams seams)
 
 TForm1::~TForm1()
 {
-    FormClose();  // a window destroyed without closing still cleans up
+    FormClose(); // a window destroyed without closing still cleans up
 }
 
 void TForm1::buildControls()
@@ -75,14 +75,15 @@ void TForm1::buildControls()
     Memo1->hide();
     Memo2->hide();
 
-    setTabOrder(Memo1, Memo2);  // the rest of the order is focusNextPrevChild's
-    ImgBtn1->setFocus();  // on the welcome stage, Return or Space begins
+    setTabOrder(Memo1, Memo2); // the rest of the order is focusNextPrevChild's
+    ImgBtn1->setFocus();       // on the welcome stage, Return or Space begins
     Memo1->setAccessibleName(Prompt(1));
     Memo1->setAccessibleDescription(QStringLiteral("An answer is needed to go on."));
     Memo2->setAccessibleName(Prompt(11));
     Move1 = new TMove(this, this);
     MidasPlay1 = new TMidasPlay(this);
-    MidasPlay1->setMessagePresenter(seams_.playerMessages ? seams_.playerMessages : ShowPlayerMessage);
+    MidasPlay1->setMessagePresenter(seams_.playerMessages ? seams_.playerMessages
+                                                          : ShowPlayerMessage);
     MidasPlay1->setSilent(seams_.silent);
 }
 
@@ -109,7 +110,7 @@ void TForm1::FormCreate()
     // first drawing of the window (by some 10 ms on two cores): it waits for it.
     MidasPlay1->holdStart();
     AfterFirstPaint(*this, [this] {
-        malloc_trim(0);  // what building the window freed goes back before the music grows
+        malloc_trim(0); // what building the window freed goes back before the music grows
         MidasPlay1->releaseStart();
     });
     scratchTune_ = StartBackgroundMusic(*MidasPlay1, seams_.random);
@@ -192,8 +193,8 @@ void TForm1::ImgBtn3Click()
 
 void TForm1::WriteAppFile()
 {
-    const QByteArray bytes = AppFileBytes(Answers(), DisplayedLines(*Memo2),
-                                          QString::fromLatin1(ApplicationAddress));
+    const QByteArray bytes =
+        AppFileBytes(Answers(), DisplayedLines(*Memo2), QString::fromLatin1(ApplicationAddress));
     ReplaceFile(QFile::encodeName(seams_.fileDirectory).toStdString(), AppFileName, bytes);
 }
 
@@ -236,7 +237,7 @@ bool TForm1::focusNextPrevChild(bool next)
     // buttons were made (for their stacking) before the fields.
     const QList<QWidget*> order = {Memo1, Memo2, Label4, ImgBtn1, ImgBtn2, ImgBtn3, ImgBtn4};
     const qsizetype count = order.size();
-    const qsizetype current = order.indexOf(focusWidget());  // -1: nothing of ours has it
+    const qsizetype current = order.indexOf(focusWidget()); // -1: nothing of ours has it
     qsizetype at = current < 0 ? (next ? -1 : count) : current;
     for (qsizetype step = 0; step < count; ++step) {
         at = (at + (next ? 1 : -1) + count) % count;

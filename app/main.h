@@ -74,7 +74,7 @@ private:
     void runHandler(const std::function<void()>& handler);
 
     FormSeams seams_;
-    ScratchTune scratchTune_;  // holds TunePath's file and its lock
+    ScratchTune scratchTune_; // holds TunePath's file and its lock
 
     bool shownOnce_ = false;
     bool closed_ = false;

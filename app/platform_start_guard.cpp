@@ -26,14 +26,15 @@ void HoldOrFail(QtMsgType type, const QMessageLogContext& context, const QString
         std::fprintf(stderr,
                      "velmoran: cannot open a window: no display answers "
                      "(DISPLAY=%s, WAYLAND_DISPLAY=%s)\n",
-                     display != nullptr ? display : "unset", wayland != nullptr ? wayland : "unset");
+                     display != nullptr ? display : "unset",
+                     wayland != nullptr ? wayland : "unset");
         std::fflush(stderr);
-        ::_exit(1);  // nothing of ours exists yet: no scratch file, no sound
+        ::_exit(1); // nothing of ours exists yet: no scratch file, no sound
     }
     held->append({type, QString::fromUtf8(context.category), text});
 }
 
-}  // namespace
+} // namespace
 
 PlatformStartGuard::PlatformStartGuard()
 {
@@ -52,6 +53,7 @@ PlatformStartGuard::~PlatformStartGuard()
         if (previous_ != nullptr)
             previous_(message.type, context, message.text);
         else
-            std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(message.type, context, message.text)));
+            std::fprintf(stderr, "%s\n",
+                         qPrintable(qFormatLogMessage(message.type, context, message.text)));
     }
 }

@@ -16,7 +16,7 @@ QByteArray ReadResource(const QString& path)
     return file.readAll();
 }
 
-}  // namespace
+} // namespace
 
 QImage SkinPicture()
 {
@@ -29,7 +29,8 @@ QImage SkinPicture()
 ButtonPictures LoadButtonPictures(const QString& name)
 {
     const auto load = [&](const char* look) {
-        return DecodeJpeg(ReadResource(QStringLiteral(":/buttons/%1_%2.jpg").arg(name, QLatin1String(look))));
+        return DecodeJpeg(
+            ReadResource(QStringLiteral(":/buttons/%1_%2.jpg").arg(name, QLatin1String(look))));
     };
     return {load("normal"), load("hover"), load("pressed")};
 }

@@ -21,7 +21,7 @@ void OnSignal(int)
     [[maybe_unused]] const ssize_t ignored = ::write(signalSocket, &byte, 1);
 }
 
-}  // namespace
+} // namespace
 
 TerminationSignals::TerminationSignals(std::function<void()> onSignal, QObject* parent)
     : QObject(parent), onSignal_(std::move(onSignal))

@@ -29,7 +29,7 @@ void CloseForTermination(TForm1& form)
     form.close();
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -54,9 +54,8 @@ int main(int argc, char* argv[])
     TerminationSignals onTermination([&Form1] { CloseForTermination(Form1); });
     // Decoding the icon's seven sizes and handing them to the X server would
     // hold the window back by some 15 ms; the task list can have it a moment later.
-    AfterFirstPaint(Form1, [&application] {
-        application.setWindowIcon(QIcon(new ProgramIconEngine));
-    });
+    AfterFirstPaint(Form1,
+                    [&application] { application.setWindowIcon(QIcon(new ProgramIconEngine)); });
     Form1.show();
     const int status = application.exec();
     if (Form1.MidasPlay1->leftRunning()) {

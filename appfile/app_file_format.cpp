@@ -23,7 +23,7 @@ constexpr std::array<const char*, 11> Captions = {
 
 const QString AnswerPrefix = QStringLiteral("     - ");
 const QString ContinuationPrefix = QStringLiteral("       ");
-const QChar Accent(0x00B4);  // the box corner, byte 0xB4
+const QChar Accent(0x00B4); // the box corner, byte 0xB4
 
 QString Caption(int question)
 {
@@ -33,12 +33,15 @@ QString Caption(int question)
 QStringList HeadingBox()
 {
     return {
-        QStringLiteral("   ,---------------,                                                          "),
-        QStringLiteral(" ,-") + Accent + QStringLiteral(" General Info  ") + Accent
-            + QStringLiteral("---------------------------------------------------------,"),
-        QStringLiteral(" |                                                                           |"),
-        QStringLiteral(" `---------------------------------------------------------------------------")
-            + Accent,
+        QStringLiteral(
+            "   ,---------------,                                                          "),
+        QStringLiteral(" ,-") + Accent + QStringLiteral(" General Info  ") + Accent +
+            QStringLiteral("---------------------------------------------------------,"),
+        QStringLiteral(
+            " |                                                                           |"),
+        QStringLiteral(
+            " `---------------------------------------------------------------------------") +
+            Accent,
         QString(AppFileBoxWidth, u' '),
     };
 }
@@ -57,23 +60,31 @@ QStringList ClosingBox(const QString& address)
 {
     return {
         QString(AppFileBoxWidth, u' '),
-        QStringLiteral("                    ,----------------------------------------------------,    "),
+        QStringLiteral(
+            "                    ,----------------------------------------------------,    "),
         QStringLiteral(" "),
-        QStringLiteral(" |                 `----------------------------------------------------") + Accent
-            + QStringLiteral("    |"),
-        QStringLiteral(" |                                                                           |"),
-        QStringLiteral(" |  Along with this application file, please include samples of your work,   |"),
-        QStringLiteral(" |  if you are a coder, artist, or musician.                                 |"),
-        QStringLiteral(" |                                                                           |"),
+        QStringLiteral(" |                 `----------------------------------------------------") +
+            Accent + QStringLiteral("    |"),
+        QStringLiteral(
+            " |                                                                           |"),
+        QStringLiteral(
+            " |  Along with this application file, please include samples of your work,   |"),
+        QStringLiteral(
+            " |  if you are a coder, artist, or musician.                                 |"),
+        QStringLiteral(
+            " |                                                                           |"),
         AddressLine(address),
-        QStringLiteral(" |  (All files archived in the *ZIP format)                                  |"),
-        QStringLiteral(" |                                                                           |"),
-        QStringLiteral(" `---------------------------------------------------------------------------")
-            + Accent,
+        QStringLiteral(
+            " |  (All files archived in the *ZIP format)                                  |"),
+        QStringLiteral(
+            " |                                                                           |"),
+        QStringLiteral(
+            " `---------------------------------------------------------------------------") +
+            Accent,
     };
 }
 
-}  // namespace
+} // namespace
 
 QByteArray AppFileBytes(const AnswerList& answers, const QStringList& freeTextLines,
                         const QString& address)

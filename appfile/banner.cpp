@@ -26,7 +26,7 @@ constexpr std::array<const char*, 14> Art = {
 constexpr char Title[] =
     "           v e l m o r a n   s y l p h a d e  a p p - f i l e                 ";
 
-}  // namespace
+} // namespace
 
 QStringList BannerLines()
 {
@@ -34,12 +34,12 @@ QStringList BannerLines()
     const auto art = [](std::size_t i) { return QString::fromLatin1(Art.at(i)); };
 
     QStringList lines;
-    lines << art(0) << blank << blank << blank;  // lines 1-4
-    for (std::size_t i = 1; i <= 8; ++i)         // lines 5-20
+    lines << art(0) << blank << blank << blank; // lines 1-4
+    for (std::size_t i = 1; i <= 8; ++i)        // lines 5-20
         lines << art(i) << blank;
-    lines << art(9) << blank << blank;           // lines 21-23
-    for (std::size_t i = 10; i <= 12; ++i)       // lines 24-29
+    lines << art(9) << blank << blank;     // lines 21-23
+    for (std::size_t i = 10; i <= 12; ++i) // lines 24-29
         lines << art(i) << blank;
-    lines << QString::fromLatin1(Title) << art(13) << blank << blank;  // lines 30-33
+    lines << QString::fromLatin1(Title) << art(13) << blank << blank; // lines 30-33
     return lines;
 }

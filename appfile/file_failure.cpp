@@ -25,19 +25,21 @@ std::string CannotCreate(const std::string& name)
                             : "Cannot create file " + name;
 }
 
-}  // namespace
+} // namespace
 
 FileFailure FileFailure::cannotCreate(const std::string& name, int errorNumber)
 {
     const bool refused = errorNumber == EACCES || errorNumber == EPERM || errorNumber == EROFS;
     if (refused)
-        return FileFailure(GermanMessages() ? "Dateizugriff verweigert" : "Access denied", errorNumber);
+        return FileFailure(GermanMessages() ? "Dateizugriff verweigert" : "Access denied",
+                           errorNumber);
     return FileFailure(CannotCreate(name), errorNumber);
 }
 
 FileFailure FileFailure::inOut(int errorNumber)
 {
-    return FileFailure((GermanMessages() ? "E/A-Fehler " : "I/O error ") + std::to_string(errorNumber),
+    return FileFailure((GermanMessages() ? "E/A-Fehler " : "I/O error ") +
+                           std::to_string(errorNumber),
                        errorNumber);
 }
 

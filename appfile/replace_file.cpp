@@ -16,7 +16,10 @@ namespace {
 // Closes its descriptor and, unless released, removes its path.
 class TemporaryFile {
 public:
-    TemporaryFile(int descriptor, std::string path) : descriptor_(descriptor), path_(std::move(path)) {}
+    TemporaryFile(int descriptor, std::string path)
+        : descriptor_(descriptor), path_(std::move(path))
+    {
+    }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
     ~TemporaryFile()
@@ -82,7 +85,7 @@ int OpenRegularFile(const std::string& target, const std::string& name, int crea
         // No file, or one we may not write: the directory's refusal is the answer.
         if (errno == ENOENT || errno == EACCES || errno == EPERM || errno == EROFS)
             throw FileFailure::cannotCreate(name, createError);
-        throw FileFailure::notAFile(name, errno);  // a symlink, a FIFO with no reader, ...
+        throw FileFailure::notAFile(name, errno); // a symlink, a FIFO with no reader, ...
     }
     struct stat info {};
     if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -111,8 +114,8 @@ void WriteInPlace(const std::string& target, const std::string& name, const QByt
     const off_t newSize = off_t(bytes.size());
     // A file-size limit stops a write at its offset even inside an existing
     // longer file, after the bytes before it have changed: refuse up front.
-    if (rlimit limit {}; ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
-                         && rlim_t(newSize) > limit.rlim_cur)
+    if (rlimit limit{}; ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+                        rlim_t(newSize) > limit.rlim_cur)
         throw FileFailure::inOut(EFBIG);
     // Fails with ENOSPC, EDQUOT or EFBIG before a byte of the file changes.
     if (const int failure = ::posix_fallocate(descriptor, 0, newSize); failure != 0) {
@@ -122,7 +125,7 @@ void WriteInPlace(const std::string& target, const std::string& name, const QByt
         }
         throw FileFailure::inOut(failure);
     }
-    WriteAll(descriptor, bytes);  // from offset 0, over the earlier bytes
+    WriteAll(descriptor, bytes); // from offset 0, over the earlier bytes
     if (newSize < earlierSize && ::ftruncate(descriptor, newSize) != 0)
         throw FileFailure::inOut(errno);
     if (::fsync(descriptor) != 0)
@@ -134,20 +137,20 @@ void SyncDirectory(const std::string& directory)
 {
     const int descriptor = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor >= 0) {
-        ::fsync(descriptor);  // best effort: the rename itself has succeeded
+        ::fsync(descriptor); // best effort: the rename itself has succeeded
         ::close(descriptor);
     }
 }
 
-}  // namespace
+} // namespace
 
 void ReplaceFile(const std::string& directory, const std::string& name, const QByteArray& bytes)
 {
     const std::string target = directory + "/" + name;
     // A read-only file is not ours to replace, though its directory may be.
     struct stat existing {};
-    if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)
-        && ::access(target.c_str(), W_OK) != 0)
+    if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+        ::access(target.c_str(), W_OK) != 0)
         throw FileFailure::cannotCreate(name, errno);
     std::string pattern = directory + "/." + name + ".XXXXXX";
     const int descriptor = ::mkostemp(pattern.data(), O_CLOEXEC);

@@ -69,7 +69,7 @@ private:
 // and its test drivers).
 struct Playback {
     std::optional<AudioSubsystem> audio;
-    std::ostringstream loaderLog;  // keeps libopenmpt's warnings off stderr; outlives the module
+    std::ostringstream loaderLog; // keeps libopenmpt's warnings off stderr; outlives the module
     std::unique_ptr<openmpt::module> module;
     std::unique_ptr<PulseOutput> server;
     SDL_AudioDeviceID device = 0;
@@ -82,9 +82,9 @@ struct Playback {
     Playback& operator=(const Playback&) = delete;
     ~Playback()
     {
-        server.reset();  // stops its thread before the module goes
+        server.reset(); // stops its thread before the module goes
         if (device != 0)
-            audio->sdl().CloseAudioDevice(device);  // joins the audio thread before the module goes
+            audio->sdl().CloseAudioDevice(device); // joins the audio thread before the module goes
         if (pace)
             pace->writeTo(paceLog.c_str());
     }
@@ -128,7 +128,7 @@ void PrintMessage(const QString& text)
     std::fprintf(stderr, "velmoran: %s\n", qPrintable(text));
 }
 
-}  // namespace
+} // namespace
 
 // What the player thread and the player share. The thread keeps it alive
 // for as long as it runs, so a player that stopped waiting for it (or is
@@ -138,11 +138,11 @@ struct TMidasPlay::Session {
     std::condition_variable changed;
     bool held = false;
     bool cancelled = false;
-    bool started = false;  // the start has succeeded or failed
+    bool started = false; // the start has succeeded or failed
     bool playing = false;
-    bool ended = false;    // the thread has let go of the sound system
-    bool silent = false;   // opens no sound system at all
-    TMidasPlay* owner = nullptr;  // cleared, under the mutex, before the player goes
+    bool ended = false;          // the thread has let go of the sound system
+    bool silent = false;         // opens no sound system at all
+    TMidasPlay* owner = nullptr; // cleared, under the mutex, before the player goes
 
     void report(const QString& text)
     {
@@ -175,7 +175,7 @@ std::unique_ptr<Playback> TMidasPlay::Session::open(const QByteArray& bytes, boo
         playback->module = std::make_unique<openmpt::module>(
             bytes.constData(), std::size_t(bytes.size()), playback->loaderLog);
     } catch (const std::exception&) {
-        return nullptr;  // not a module we can play: stay silent
+        return nullptr; // not a module we can play: stay silent
     }
     playback->module->select_subsong(0);
     playback->module->set_repeat_count(loop ? -1 : 0);
@@ -198,7 +198,7 @@ std::unique_ptr<Playback> TMidasPlay::Session::open(const QByteArray& bytes, boo
             return nullptr;
         }
         if (!OpenSdlDevice(*playback))
-            return nullptr;  // no device: the program is simply silent
+            return nullptr; // no device: the program is simply silent
     }
     return playback;
 }
@@ -215,7 +215,7 @@ void TMidasPlay::Session::run(const QByteArray& bytes, bool loop)
         stoppedEarly = cancelled;
     }
     std::unique_ptr<Playback> playback;
-    if (!stoppedEarly)  // a Stop during the hold: nothing is opened
+    if (!stoppedEarly) // a Stop during the hold: nothing is opened
         playback = open(bytes, loop);
     {
         std::unique_lock lock(mutex);
@@ -225,7 +225,7 @@ void TMidasPlay::Session::run(const QByteArray& bytes, bool loop)
         changed.wait(lock, [this] { return cancelled; });
         playing = false;
     }
-    playback.reset();  // closes the output, frees the module, releases SDL
+    playback.reset(); // closes the output, frees the module, releases SDL
     {
         const std::lock_guard lock(mutex);
         ended = true;
@@ -233,7 +233,9 @@ void TMidasPlay::Session::run(const QByteArray& bytes, bool loop)
     changed.notify_all();
 }
 
-TMidasPlay::TMidasPlay(QObject* parent) : QObject(parent), presenter_(PrintMessage) {}
+TMidasPlay::TMidasPlay(QObject* parent) : QObject(parent), presenter_(PrintMessage)
+{
+}
 
 TMidasPlay::~TMidasPlay()
 {
@@ -253,8 +255,9 @@ void TMidasPlay::Play()
     session->silent = silent_;
     session->owner = this;
     session_ = session;
-    std::thread([session, bytes = file.readAll(), loop = LoopPlay] { session->run(bytes, loop); })
-        .detach();
+    std::thread([session, bytes = file.readAll(), loop = LoopPlay] {
+        session->run(bytes, loop);
+    }).detach();
 }
 
 void TMidasPlay::holdStart()
@@ -276,7 +279,8 @@ void TMidasPlay::releaseStart()
 void TMidasPlay::report(const QString& text)
 {
     // Shown on the GUI thread, from the event loop; dropped if the player is gone by then.
-    QMetaObject::invokeMethod(this, [this, text] { presenter_(text); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, text] { presenter_(text); }, Qt::QueuedConnection);
 }
 
 void TMidasPlay::waitForStart()
@@ -302,9 +306,9 @@ void TMidasPlay::Stop()
     if (!session)
         return;
     std::unique_lock lock(session->mutex);
-    session->owner = nullptr;  // its messages are dropped from now on
+    session->owner = nullptr; // its messages are dropped from now on
     session->cancelled = true;
     session->changed.notify_all();
     if (!session->changed.wait_for(lock, StopPatience, [&] { return session->ended; }))
-        leftRunning_ = true;  // stuck in the sound system: it ends with the process
+        leftRunning_ = true; // stuck in the sound system: it ends with the process
 }

@@ -36,7 +36,7 @@ public:
     // device that cannot be opened, a sound server that does not answer or a
     // file that cannot be decoded leave the program silent.
     void Play();
-    void Stop();  // harmless when nothing plays
+    void Stop(); // harmless when nothing plays
 
     // The next Play waits, for a second at most, until releaseStart before it
     // opens the sound system: a window can then be drawn with the machine to
@@ -59,7 +59,7 @@ public:
 private:
     void report(const QString& text);
 
-    std::shared_ptr<Session> session_;  // the playback that Play began
+    std::shared_ptr<Session> session_; // the playback that Play began
     bool holdNext_ = false;
     bool silent_ = false;
     bool leftRunning_ = false;

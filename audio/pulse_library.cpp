@@ -36,16 +36,17 @@ const PulseLibrary* Open()
     library.find("pa_stream_disconnect", pa.stream_disconnect);
     library.find("pa_stream_unref", pa.stream_unref);
     if (!library.complete()) {
-        std::fprintf(stderr, "velmoran: no PulseAudio client (%s); trying SDL\n", library.failure().c_str());
+        std::fprintf(stderr, "velmoran: no PulseAudio client (%s); trying SDL\n",
+                     library.failure().c_str());
         return nullptr;
     }
     return &pa;
 }
 
-}  // namespace
+} // namespace
 
 const PulseLibrary* OpenPulseLibrary()
 {
-    static const PulseLibrary* const pa = Open();  // thread-safe, once
+    static const PulseLibrary* const pa = Open(); // thread-safe, once
     return pa;
 }

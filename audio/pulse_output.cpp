@@ -22,7 +22,7 @@ struct PulseOutput::Parts {
     pa_context* context = nullptr;
     pa_stream* stream = nullptr;
     pa_time_event* deadline = nullptr;
-    bool timedOut = false;  // guarded by the loop's lock
+    bool timedOut = false; // guarded by the loop's lock
     Render render;
 
     explicit Parts(const PulseLibrary& library) : pa(library) {}

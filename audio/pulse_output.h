@@ -15,8 +15,8 @@ public:
     using Render = std::function<void(float* out, std::size_t frames)>;
 
     struct Attempt {
-        std::unique_ptr<PulseOutput> output;  // nullptr when it does not play
-        bool timedOut = false;  // a server was there but did not answer in time
+        std::unique_ptr<PulseOutput> output; // nullptr when it does not play
+        bool timedOut = false;               // a server was there but did not answer in time
     };
 
     // Connects and starts playing, waiting for the server no longer than

@@ -2,7 +2,8 @@
 
 #include <dlfcn.h>
 
-RuntimeLibrary::RuntimeLibrary(const char* soname) : handle_(::dlopen(soname, RTLD_NOW | RTLD_LOCAL))
+RuntimeLibrary::RuntimeLibrary(const char* soname)
+    : handle_(::dlopen(soname, RTLD_NOW | RTLD_LOCAL))
 {
     if (handle_ == nullptr) {
         const char* error = ::dlerror();
@@ -14,7 +15,7 @@ void* RuntimeLibrary::lookUp(const char* name)
 {
     if (handle_ == nullptr)
         return nullptr;
-    ::dlerror();  // clears an earlier error
+    ::dlerror(); // clears an earlier error
     void* function = ::dlsym(handle_, name);
     if (function == nullptr && failure_.empty()) {
         const char* error = ::dlerror();

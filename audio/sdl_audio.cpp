@@ -18,16 +18,17 @@ const SdlAudio* Open()
     library.find("SDL_CloseAudioDevice", sdl.CloseAudioDevice);
     library.find("SDL_GetError", sdl.GetError);
     if (!library.complete()) {
-        std::fprintf(stderr, "velmoran: no SDL2 (%s); the music stays silent\n", library.failure().c_str());
+        std::fprintf(stderr, "velmoran: no SDL2 (%s); the music stays silent\n",
+                     library.failure().c_str());
         return nullptr;
     }
     return &sdl;
 }
 
-}  // namespace
+} // namespace
 
 const SdlAudio* OpenSdlAudio()
 {
-    static const SdlAudio* const sdl = Open();  // thread-safe, once
+    static const SdlAudio* const sdl = Open(); // thread-safe, once
     return sdl;
 }

@@ -90,9 +90,9 @@ int main(int argc, char* argv[])
     const char* driver = std::getenv("SDL_AUDIODRIVER");
     if (driver == nullptr || *driver == '\0')
         server =
-            PulseOutput::start(SampleRate, "plain_player",
-                               [&player](float* out, std::size_t n) { player.render(out, n); })
-                .output;
+            PulseOutput::start(SampleRate, "plain_player", [&player](float* out, std::size_t n) {
+                player.render(out, n);
+            }).output;
     const SdlAudio* sdl = server ? nullptr : OpenSdlAudio();
     const SDL_AudioDeviceID device = sdl != nullptr ? OpenSdl(*sdl, player) : 0;
     if (!server && device == 0) {

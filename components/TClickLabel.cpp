@@ -44,7 +44,7 @@ QAccessibleInterface* ClickLabelFactory(const QString& className, QObject* objec
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 TClickLabel::TClickLabel(QWidget* parent) : QLabel(parent)
 {
@@ -64,8 +64,8 @@ void TClickLabel::mousePressEvent(QMouseEvent* event)
 
 void TClickLabel::mouseReleaseEvent(QMouseEvent* event)
 {
-    const bool click = pressed_ && event->button() == Qt::LeftButton
-                       && rect().contains(event->position().toPoint());
+    const bool click = pressed_ && event->button() == Qt::LeftButton &&
+                       rect().contains(event->position().toPoint());
     pressed_ = false;
     event->accept();
     if (click)
@@ -75,7 +75,8 @@ void TClickLabel::mouseReleaseEvent(QMouseEvent* event)
 void TClickLabel::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
-    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && !event->isAutoRepeat()) {
+    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) &&
+        !event->isAutoRepeat()) {
         event->accept();
         emit clicked();
         return;

@@ -8,8 +8,8 @@
 
 TImgBtn::TImgBtn(QWidget* parent) : QAbstractButton(parent)
 {
-    setAttribute(Qt::WA_Hover);  // repaint on enter and leave
-    setFocusPolicy(Qt::TabFocus);  // by the keyboard; a click leaves the focus where it was
+    setAttribute(Qt::WA_Hover);   // repaint on enter and leave
+    setFocusPolicy(Qt::TabFocus); // by the keyboard; a click leaves the focus where it was
 }
 
 void TImgBtn::setPictures(const QImage& normal, const QImage& hover, const QImage& pressed)
@@ -62,17 +62,18 @@ bool TImgBtn::hitButton(const QPoint& position) const
 
 void TImgBtn::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    event->accept();  // neither pressed nor passed on to the skin below
+    event->accept(); // neither pressed nor passed on to the skin below
 }
 
 void TImgBtn::keyPressEvent(QKeyEvent* event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        !event->isAutoRepeat()) {
         event->accept();
         click();
         return;
     }
-    QAbstractButton::keyPressEvent(event);  // Space presses on key-up, as buttons do
+    QAbstractButton::keyPressEvent(event); // Space presses on key-up, as buttons do
 }
 
 void TImgBtn::focusInEvent(QFocusEvent* event)

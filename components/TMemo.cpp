@@ -24,7 +24,7 @@ void TMemo::keyPressEvent(QKeyEvent* event)
     if (!self)
         return;
     if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
-        event->ignore();  // Tab moves the focus (the window's affair); it never goes into the text
+        event->ignore(); // Tab moves the focus (the window's affair); it never goes into the text
         return;
     }
     if (isReturn && !wantReturns_) {
@@ -33,7 +33,7 @@ void TMemo::keyPressEvent(QKeyEvent* event)
     }
     const bool inserts = isReturn || (!event->text().isEmpty() && event->text().front().isPrint());
     if (inserts && room() < std::max<qsizetype>(1, event->text().size())) {
-        event->accept();  // full: the key is dropped, as a full edit control drops it
+        event->accept(); // full: the key is dropped, as a full edit control drops it
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
@@ -48,7 +48,7 @@ void TMemo::insertFromMimeData(const QMimeData* source)
     if (text.size() > left) {
         text.truncate(left);
         if (!text.isEmpty() && text.back().isHighSurrogate())
-            text.chop(1);  // never half a character
+            text.chop(1); // never half a character
     }
     QMimeData clipped;
     clipped.setText(text);
@@ -58,6 +58,6 @@ void TMemo::insertFromMimeData(const QMimeData* source)
 int TMemo::room() const
 {
     const QTextCursor cursor = textCursor();
-    const int length = document()->characterCount() - 1;  // without the final paragraph mark
+    const int length = document()->characterCount() - 1; // without the final paragraph mark
     return MaxLength - (length - (cursor.selectionEnd() - cursor.selectionStart()));
 }

@@ -27,7 +27,7 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
-    int room() const;  // characters that may still go in, in place of the selection
+    int room() const; // characters that may still go in, in place of the selection
 
     bool wantReturns_ = true;
 };

@@ -4,7 +4,9 @@
 
 #include "drag_rule.h"
 
-TMove::TMove(QWidget* window, QObject* parent) : QObject(parent), window_(window) {}
+TMove::TMove(QWidget* window, QObject* parent) : QObject(parent), window_(window)
+{
+}
 
 void TMove::mouseDown(Qt::MouseButton button, QPointF globalPosition)
 {
@@ -12,7 +14,7 @@ void TMove::mouseDown(Qt::MouseButton button, QPointF globalPosition)
         return;
     QWindow* handle = window_->windowHandle();
     if (systemMoveAllowed_ && handle && handle->startSystemMove())
-        return;  // the window manager drags it; never move it ourselves as well
+        return; // the window manager drags it; never move it ourselves as well
     // The pointer's spot in the window is read against the window's position
     // as we last set it, so motion events queued behind a move cannot make
     // the window overshoot.

@@ -5,7 +5,9 @@
 
 #include "skin_shape.h"
 
-TNKImageForm::TNKImageForm(QWidget* parent) : QWidget(parent) {}
+TNKImageForm::TNKImageForm(QWidget* parent) : QWidget(parent)
+{
+}
 
 void TNKImageForm::setPicture(const QImage& picture)
 {
@@ -18,8 +20,8 @@ void TNKImageForm::setPicture(const QImage& picture)
 void TNKImageForm::shapeWindow()
 {
     QWidget* form = window();
-    if (shownColor_ != transparentColor_ || shownTolerance_ != tolerance_
-        || shownClear_ != form->testAttribute(Qt::WA_TranslucentBackground))
+    if (shownColor_ != transparentColor_ || shownTolerance_ != tolerance_ ||
+        shownClear_ != form->testAttribute(Qt::WA_TranslucentBackground))
         cutOut();
     form->setFixedSize(picture_.size());
     form->setMask(ShapeOfPicture(picture_, transparentColor_, tolerance_));

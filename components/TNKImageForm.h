@@ -37,8 +37,8 @@ private:
     void cutOut();
 
     QImage picture_;
-    QImage shown_;  // the picture, with its cut-out pixels cleared if shownClear_
-    QColor shownColor_;  // ... by this colour and tolerance
+    QImage shown_;      // the picture, with its cut-out pixels cleared if shownClear_
+    QColor shownColor_; // ... by this colour and tolerance
     int shownTolerance_ = -1;
     bool shownClear_ = false;
     QColor transparentColor_ = QColor(128, 128, 128);

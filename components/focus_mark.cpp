@@ -6,8 +6,8 @@
 
 bool CameByKeyboard(const QFocusEvent& event)
 {
-    return event.reason() == Qt::TabFocusReason || event.reason() == Qt::BacktabFocusReason
-           || event.reason() == Qt::ShortcutFocusReason;
+    return event.reason() == Qt::TabFocusReason || event.reason() == Qt::BacktabFocusReason ||
+           event.reason() == Qt::ShortcutFocusReason;
 }
 
 void DrawFocusMark(QPainter& painter, const QRect& area)

@@ -24,11 +24,12 @@ void OnError(j_common_ptr info)
     std::longjmp(errors->jump, 1);
 }
 
-void OnMessage(j_common_ptr) {}  // warnings stay off stderr
+void OnMessage(j_common_ptr)
+{
+} // warnings stay off stderr
 
 // Only trivially destructible locals live here: longjmp may skip this frame.
-bool DecodeInto(const unsigned char* bytes, unsigned long size, QImage& image,
-                ErrorManager& errors)
+bool DecodeInto(const unsigned char* bytes, unsigned long size, QImage& image, ErrorManager& errors)
 {
     jpeg_decompress_struct info{};
     info.err = jpeg_std_error(&errors.base);
@@ -41,7 +42,7 @@ bool DecodeInto(const unsigned char* bytes, unsigned long size, QImage& image,
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, bytes, size);
     jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_EXT_BGRX;  // the byte order of QImage::Format_RGB32
+    info.out_color_space = JCS_EXT_BGRX; // the byte order of QImage::Format_RGB32
     jpeg_start_decompress(&info);
     image = QImage(int(info.output_width), int(info.output_height), QImage::Format_RGB32);
     if (image.isNull()) {
@@ -58,7 +59,7 @@ bool DecodeInto(const unsigned char* bytes, unsigned long size, QImage& image,
     return true;
 }
 
-}  // namespace
+} // namespace
 
 QImage DecodeJpeg(const QByteArray& data)
 {

@@ -14,7 +14,7 @@ QStringList DisplayedLines(const QPlainTextEdit& memo)
         const bool finalEmpty = !block.next().isValid() && block.text().isEmpty();
         if (finalEmpty)
             break;
-        layout->blockBoundingRect(block);  // lays the block out if it is not yet
+        layout->blockBoundingRect(block); // lays the block out if it is not yet
         const QTextLayout* textLayout = block.layout();
         const QString text = block.text();
         if (textLayout->lineCount() == 0) {

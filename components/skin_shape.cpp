@@ -26,7 +26,7 @@ private:
     TransparentRange range_;
 };
 
-}  // namespace
+} // namespace
 
 QRegion ShapeOfPicture(const QImage& picture, QColor transparent, int tolerance)
 {

@@ -37,7 +37,7 @@ bool SameFile(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-}  // namespace
+} // namespace
 
 ScratchTune::ScratchTune(ScratchTune&& other) noexcept
     : descriptor_(std::exchange(other.descriptor_, -1)), path_(std::exchange(other.path_, {}))
@@ -63,19 +63,20 @@ ScratchTune ScratchTune::write(const QByteArray& tune)
         return {};
     QByteArray name = QFile::encodeName(directory + QStringLiteral("/velmoran-XXXXXX.xm"));
     ScratchTune scratch;
-    scratch.descriptor_ = ::mkostemps(name.data(), 3, O_CLOEXEC);  // exclusive, mode 0600
+    scratch.descriptor_ = ::mkostemps(name.data(), 3, O_CLOEXEC); // exclusive, mode 0600
     if (scratch.descriptor_ < 0)
         return {};
     scratch.path_ = QFile::decodeName(name);
-    if (::flock(scratch.descriptor_, LOCK_EX | LOCK_NB) != 0 || !WriteAll(scratch.descriptor_, tune))
-        return {};  // `scratch` removes the file
+    if (::flock(scratch.descriptor_, LOCK_EX | LOCK_NB) != 0 ||
+        !WriteAll(scratch.descriptor_, tune))
+        return {}; // `scratch` removes the file
     return scratch;
 }
 
 void ScratchTune::remove()
 {
     if (!path_.isEmpty())
-        ::unlink(QFile::encodeName(path_).constData());  // before the lock goes with the descriptor
+        ::unlink(QFile::encodeName(path_).constData()); // before the lock goes with the descriptor
     if (descriptor_ >= 0)
         ::close(descriptor_);
     descriptor_ = -1;
@@ -92,16 +93,17 @@ void RemoveStaleScratchTunes(const QString& directory, std::chrono::seconds mini
     for (const QString& name : names) {
         const QByteArray path = QFile::encodeName(directory + u'/' + name);
         struct stat before {};
-        if (::lstat(path.constData(), &before) != 0 || !S_ISREG(before.st_mode)
-            || before.st_uid != ::getuid() || now - before.st_mtime < minimumAge.count())
+        if (::lstat(path.constData(), &before) != 0 || !S_ISREG(before.st_mode) ||
+            before.st_uid != ::getuid() || now - before.st_mtime < minimumAge.count())
             continue;
-        const int descriptor = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        const int descriptor =
+            ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (descriptor < 0)
             continue;
         struct stat locked {};
         // Locked by us, and still the file we looked at: nobody is using it.
-        if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && ::fstat(descriptor, &locked) == 0
-            && SameFile(before, locked))
+        if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && ::fstat(descriptor, &locked) == 0 &&
+            SameFile(before, locked))
             ::unlink(path.constData());
         ::close(descriptor);
     }

@@ -22,7 +22,7 @@ public:
     static ScratchTune write(const QByteArray& tune);
 
     const QString& path() const { return path_; }
-    void remove();  // a failure here is of no consequence
+    void remove(); // a failure here is of no consequence
 
 private:
     int descriptor_ = -1;

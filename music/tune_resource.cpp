@@ -8,7 +8,8 @@ QByteArray ResourceBlob(const QString& type, const QString& name)
 {
     QFile file(QStringLiteral(":/%1/%2").arg(type, name));
     if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("no resource " + name.toStdString() + " of type " + type.toStdString());
+        throw std::runtime_error("no resource " + name.toStdString() + " of type " +
+                                 type.toStdString());
     return file.readAll();
 }
 

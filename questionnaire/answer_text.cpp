@@ -6,8 +6,8 @@ QString FirstLine(const QString& fieldText)
         switch (fieldText[i].unicode()) {
         case u'\n':
         case u'\r':
-        case 0x2028:  // line separator
-        case 0x2029:  // paragraph separator
+        case 0x2028: // line separator
+        case 0x2029: // paragraph separator
             return fieldText.left(i);
         default:
             break;

@@ -18,7 +18,7 @@ constexpr std::array<const char*, 11> Prompts = {
     "you are best at ?",
     "please add something (more than 2 lines plz)",
 };
-}  // namespace
+} // namespace
 
 QString Prompt(int questionIndex)
 {

@@ -21,10 +21,10 @@ private:
 
 // Where a press of next leads.
 enum class NextStep {
-    Blocked,        // empty answer: nothing changes
-    OneLine,        // the next one-line question is up
-    FreeText,       // the free-text question is up
-    Done,           // every question has been passed
+    Blocked,  // empty answer: nothing changes
+    OneLine,  // the next one-line question is up
+    FreeText, // the free-text question is up
+    Done,     // every question has been passed
 };
 
 // The questionnaire's state: which question is on screen and what was answered.

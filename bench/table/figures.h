@@ -40,7 +40,7 @@ struct Outcome {
     // By reference: the quartiles of the paired ratios, how far single rounds
     // scatter on a noisy machine.
     std::map<std::string, std::pair<double, double>> ratioSpreads;
-    int rounds = 0;                        // runs of the subject with this figure
+    int rounds = 0; // runs of the subject with this figure
     bool met = false;
 };
 

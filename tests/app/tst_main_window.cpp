@@ -3,22 +3,22 @@
 #include <QAccessible>
 #include <QClipboard>
 #include <QDesktopServices>
-#include <QStyleHints>
 #include <QLabel>
+#include <QStyleHints>
 
 #include <csignal>
 #include <sys/resource.h>
 
 #include "TApplication.h"
-#include "error_box.h"
 #include "TClickLabel.h"
 #include "TImgBtn.h"
 #include "TMemo.h"
 #include "TMidasPlay.h"
 #include "TMove.h"
-#include "application_address.h"
 #include "TNKImageForm.h"
 #include "app_file_format.h"
+#include "application_address.h"
+#include "error_box.h"
 #include "main.h"
 #include "memo_lines.h"
 #include "skin_shape.h"
@@ -82,9 +82,9 @@ QStringList VisibleControls(const TForm1& form)
 {
     QStringList visible;
     const QList<QPair<QString, const QWidget*>> controls = {
-        {"Label1", form.Label1}, {"ImgBtn1", form.ImgBtn1}, {"ImgBtn2", form.ImgBtn2},
+        {"Label1", form.Label1},   {"ImgBtn1", form.ImgBtn1}, {"ImgBtn2", form.ImgBtn2},
         {"ImgBtn3", form.ImgBtn3}, {"ImgBtn4", form.ImgBtn4}, {"Label2", form.Label2},
-        {"Label3", form.Label3}, {"Label4", form.Label4}, {"Memo1", form.Memo1},
+        {"Label3", form.Label3},   {"Label4", form.Label4},   {"Memo1", form.Memo1},
         {"Memo2", form.Memo2},
     };
     for (const auto& [name, control] : controls)
@@ -112,9 +112,10 @@ QWidget* Focused(TForm1& form)
 // control that has a name, in the window's order.
 QStringList ScreenReaderView(TForm1& form)
 {
-    const QHash<QAccessible::Role, QString> roles = {
-        {QAccessible::StaticText, "label"}, {QAccessible::Button, "button"},
-        {QAccessible::EditableText, "field"}, {QAccessible::Link, "link"}};
+    const QHash<QAccessible::Role, QString> roles = {{QAccessible::StaticText, "label"},
+                                                     {QAccessible::Button, "button"},
+                                                     {QAccessible::EditableText, "field"},
+                                                     {QAccessible::Link, "link"}};
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&form);
     QStringList view;
     for (int i = 0; i < window->childCount(); ++i) {
@@ -133,7 +134,7 @@ QByteArray ReadFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-}  // namespace
+} // namespace
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -223,10 +224,13 @@ void TestMainWindow::controlsSitWhereTheyBelong()
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
     TForm1 form(nullptr, Seams());
-    const QHash<QString, QWidget*> controls = {
-        {"NKImageForm1", form.NKImageForm1}, {"ImgBtn1", form.ImgBtn1}, {"ImgBtn2", form.ImgBtn2},
-        {"ImgBtn3", form.ImgBtn3}, {"ImgBtn4", form.ImgBtn4}, {"Memo1", form.Memo1},
-        {"Memo2", form.Memo2}};
+    const QHash<QString, QWidget*> controls = {{"NKImageForm1", form.NKImageForm1},
+                                               {"ImgBtn1", form.ImgBtn1},
+                                               {"ImgBtn2", form.ImgBtn2},
+                                               {"ImgBtn3", form.ImgBtn3},
+                                               {"ImgBtn4", form.ImgBtn4},
+                                               {"Memo1", form.Memo1},
+                                               {"Memo2", form.Memo2}};
     QCOMPARE(controls[name]->geometry(), geometry);
     // Labels: place, font, colour; the skin lies under everything else.
     QCOMPARE(form.Label1->pos(), QPoint(72, 58));
@@ -256,16 +260,17 @@ void TestMainWindow::windowIsShapedBySkin()
             kept += grey ? 0 : 1;
         }
     QVERIFY(kept > 425 * 170 / 2);
-    QVERIFY(!mask.contains(QPoint(0, 0)));  // the panel's rounded corner is cut out
+    QVERIFY(!mask.contains(QPoint(0, 0))); // the panel's rounded corner is cut out
 }
 
 void TestMainWindow::stages_data()
 {
-    QTest::addColumn<int>("answers");  // -1: not begun
+    QTest::addColumn<int>("answers"); // -1: not begun
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("prompt");
     QTest::addColumn<QStringList>("visible");
-    QTest::newRow("welcome") << -1 << 1 << "what is your nickname?" << QStringList{"ImgBtn1", "ImgBtn4"};
+    QTest::newRow("welcome") << -1 << 1 << "what is your nickname?"
+                             << QStringList{"ImgBtn1", "ImgBtn4"};
     const QStringList oneLine = {"Label1", "ImgBtn2", "ImgBtn4", "Memo1"};
     QTest::newRow("question 1") << 0 << 1 << "what is your nickname?" << oneLine;
     QTest::newRow("question 2") << 1 << 2 << "in which country do you live ?" << oneLine;
@@ -274,7 +279,8 @@ void TestMainWindow::stages_data()
     QTest::newRow("free text") << 10 << 11 << "please add something (more than 2 lines plz)"
                                << QStringList{"Label1", "ImgBtn2", "ImgBtn4", "Memo2"};
     QTest::newRow("done") << 11 << 12 << "Done. Click finish to complete the signup process."
-                          << QStringList{"Label1", "ImgBtn3", "ImgBtn4", "Label2", "Label3", "Label4"};
+                          << QStringList{"Label1", "ImgBtn3", "ImgBtn4",
+                                         "Label2", "Label3",  "Label4"};
 }
 
 void TestMainWindow::stages()
@@ -288,7 +294,7 @@ void TestMainWindow::stages()
     if (answers >= 0) {
         AnswerQuestions(form, std::min(answers, 10));
         if (answers == 11)
-            form.ImgBtn2Click();  // next on the free-text page, box left empty
+            form.ImgBtn2Click(); // next on the free-text page, box left empty
     }
     QCOMPARE(form.QuestionIndex(), index);
     QCOMPARE(form.Label1->text(), prompt);
@@ -313,7 +319,7 @@ void TestMainWindow::emptyAnswerBlocksNextAndEnter()
     QTest::keyClick(form.Memo1, Qt::Key_Return);
     QCOMPARE(form.QuestionIndex(), 1);
     QCOMPARE(form.Label1->text(), QStringLiteral("what is your nickname?"));
-    QCOMPARE(form.Memo1->toPlainText(), QString());  // Enter added no line
+    QCOMPARE(form.Memo1->toPlainText(), QString()); // Enter added no line
     QTest::keyClicks(form.Memo1, QStringLiteral("nick"));
     QTest::mouseClick(form.ImgBtn2, Qt::LeftButton);
     QCOMPARE(form.QuestionIndex(), 2);
@@ -359,7 +365,7 @@ void TestMainWindow::beginLeavesFocusAlone()
     QVERIFY(QTest::qWaitForWindowActive(&form));
     form.ImgBtn1Click();
     QVERIFY(!form.Memo1->hasFocus());
-    QTest::keyClick(&form, Qt::Key_Tab);  // the field is first in the tab order
+    QTest::keyClick(&form, Qt::Key_Tab); // the field is first in the tab order
     QVERIFY(form.Memo1->hasFocus());
 }
 
@@ -373,7 +379,7 @@ void TestMainWindow::freeTextTakesFocusAndKeepsItsLines()
     QTest::keyClicks(form.Memo2, QStringLiteral("abc"));
     QTest::keyClick(form.Memo2, Qt::Key_Return);
     QTest::keyClicks(form.Memo2, QStringLiteral("def"));
-    QCOMPARE(form.QuestionIndex(), 11);  // Enter here never means next
+    QCOMPARE(form.QuestionIndex(), 11); // Enter here never means next
     QCOMPARE(form.Memo2->toPlainText(), QStringLiteral("abc\ndef"));
     QTest::mouseClick(form.ImgBtn2, Qt::LeftButton);
     QCOMPARE(form.QuestionIndex(), 12);
@@ -398,8 +404,10 @@ void TestMainWindow::failureInHandlerIsShownAndProgramGoesOn_data()
 {
     QTest::addColumn<QString>("provoke");
     QTest::addColumn<QString>("text");
-    QTest::newRow("no such directory") << "missing" << "Datei velmoran.app kann nicht erstellt werden.";
-    QTest::newRow("a directory in the way") << "in the way" << "Datei velmoran.app kann nicht erstellt werden.";
+    QTest::newRow("no such directory") << "missing"
+                                       << "Datei velmoran.app kann nicht erstellt werden.";
+    QTest::newRow("a directory in the way") << "in the way"
+                                            << "Datei velmoran.app kann nicht erstellt werden.";
 }
 
 // A failure that leaves a handler (finish, here) is shown in the error box,
@@ -418,13 +426,14 @@ void TestMainWindow::failureInHandlerIsShownAndProgramGoesOn()
     form.show();
     AnswerQuestions(form, 10);
     form.ImgBtn2Click();
-    QTest::keyClick(form.ImgBtn3, Qt::Key_Space);  // a full disk: finishFailureKeepsDoneStageUntilRetry
+    QTest::keyClick(form.ImgBtn3,
+                    Qt::Key_Space); // a full disk: finishFailureKeepsDoneStageUntilRetry
     QCOMPARE(shownErrors.size(), 1);
     QCOMPARE(shownErrors[0].caption, QStringLiteral("[ vsr vozoro ]"));
     QCOMPARE(shownErrors[0].text, text);
     QVERIFY(form.isVisible());
     QCOMPARE(form.QuestionIndex(), 12);
-    QTest::mouseClick(form.ImgBtn4, Qt::LeftButton);  // still answers
+    QTest::mouseClick(form.ImgBtn4, Qt::LeftButton); // still answers
     QVERIFY(!form.isVisible());
 }
 
@@ -432,8 +441,10 @@ void TestMainWindow::errorBoxAddsOneFullStop_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("text");
-    QTest::newRow("without a stop") << "Etwas ging schief" << "Etwas ging schief.";
-    QTest::newRow("with a stop") << "Schon mit Punkt." << "Schon mit Punkt.";
+    QTest::newRow("without a stop") << "Etwas ging schief"
+                                    << "Etwas ging schief.";
+    QTest::newRow("with a stop") << "Schon mit Punkt."
+                                 << "Schon mit Punkt.";
 }
 
 void TestMainWindow::errorBoxAddsOneFullStop()
@@ -452,14 +463,14 @@ void TestMainWindow::leftDragMovesWindowRightDragDoesNot()
     QWidget* skin = form.NKImageForm1;
     // The pointer moves on the screen; each event is seen where the window is then.
     const auto at = [skin](QPoint global) { return skin->mapFromGlobal(global); };
-    const QPoint grip = skin->mapToGlobal(QPoint(30, 100));  // bare skin
+    const QPoint grip = skin->mapToGlobal(QPoint(30, 100)); // bare skin
 
     QTest::mousePress(skin, Qt::RightButton, {}, at(grip));
     QTest::mouseMove(skin, at(grip + QPoint(40, 30)));
     QTest::mouseRelease(skin, Qt::RightButton, {}, at(grip + QPoint(40, 30)));
     QCOMPARE(form.pos(), start);
 
-    const QPoint offScreen(-(start.x() + 100), 40);  // no limits at the screen's edge
+    const QPoint offScreen(-(start.x() + 100), 40); // no limits at the screen's edge
     QTest::mousePress(skin, Qt::LeftButton, {}, at(grip));
     QTest::mouseMove(skin, at(grip + QPoint(25, -10)));
     QCOMPARE(form.pos(), start + QPoint(25, -10));
@@ -506,11 +517,12 @@ void TestMainWindow::freeTextLines_data()
     QTest::newRow("final break") << "abc\n" << QStringList{"abc"};
     QTest::newRow("two lines") << "abc\ndef" << QStringList{"abc", "def"};
     QTest::newRow("empty line between") << "abc\n\ndef" << QStringList{"abc", "", "def"};
-    QTest::newRow("soft break (Shift+Return)") << QString::fromUtf16(u"abc\u2028def") << QStringList{"abc", "def"};
+    QTest::newRow("soft break (Shift+Return)")
+        << QString::fromUtf16(u"abc\u2028def") << QStringList{"abc", "def"};
     QTest::newRow("wrapped paragraph")
         << "I have been making music in trackers for years and would love to join a group "
            "that releases intros and demos at parties all over Europe."
-        << QStringList{};  // checked against the box's width below
+        << QStringList{}; // checked against the box's width below
 }
 
 void TestMainWindow::freeTextLines()
@@ -542,7 +554,8 @@ void TestMainWindow::freeTextLines()
     QCOMPARE(fileLines.at(69 - 1), QByteArray("    You wanna add something ?\r"));
     for (int i = 0; i < n; ++i)
         QCOMPARE(fileLines.at(70 - 1 + i),
-                 (i == 0 ? QByteArray("     - ") : QByteArray("       ")) + shown[i].toLatin1() + "\r");
+                 (i == 0 ? QByteArray("     - ") : QByteArray("       ")) + shown[i].toLatin1() +
+                     "\r");
     QCOMPARE(fileLines.at(70 - 1 + n), QByteArray(78, ' ') + "\r");
 }
 
@@ -619,7 +632,7 @@ void TestMainWindow::scratchTuneLivesWhileTheWindowIsOpen()
     QFile tune(tunePath);
     QVERIFY(tune.open(QIODevice::ReadOnly));
     const QByteArray bytes = tune.readAll();
-    QCOMPARE(bytes, embeddedTune(QStringLiteral("SONG9")));  // the draw the test made
+    QCOMPARE(bytes, embeddedTune(QStringLiteral("SONG9"))); // the draw the test made
     struct stat info {};
     QCOMPARE(::stat(QFile::encodeName(tunePath).constData(), &info), 0);
     QCOMPARE(info.st_mode & 0777, mode_t(0600));
@@ -686,7 +699,7 @@ void TestMainWindow::hugePasteIsCutToTheFieldsLimit()
     QGuiApplication::clipboard()->setText(text);
     QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(memo->toPlainText(), text.left(TMemo::MaxLength));
-    QTest::keyClicks(memo, QStringLiteral("more"));  // a full field takes no more
+    QTest::keyClicks(memo, QStringLiteral("more")); // a full field takes no more
     QCOMPARE(memo->document()->characterCount() - 1, TMemo::MaxLength);
     if (field == "Memo1")
         return;
@@ -718,7 +731,8 @@ void TestMainWindow::controlCharactersNeverReachTheFile()
     QByteArray withoutLineEnds = file;
     withoutLineEnds.replace("\r\n", "");
     for (const char byte : withoutLineEnds)
-        QVERIFY2(uchar(byte) >= 0x20 && uchar(byte) != 0x7F, qPrintable(QString::number(uchar(byte))));
+        QVERIFY2(uchar(byte) >= 0x20 && uchar(byte) != 0x7F,
+                 qPrintable(QString::number(uchar(byte))));
     QVERIFY(file.contains("     - a?[2J?b?c?d?e?1\r\n"));
     QVERIFY(file.contains("       a?[2J?b?c?d?e?\r\n"));
 }
@@ -739,16 +753,16 @@ void TestMainWindow::doubleClickOnNextDoesNotPressFinish()
     QVERIFY(form.isVisible());
     QVERIFY(!QFile::exists(AppFile()));
     QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
-    QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, spot);  // a press of its own
+    QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, spot); // a press of its own
     QVERIFY(!form.isVisible());
     QVERIFY(QFile::exists(AppFile()));
 }
 
 void TestMainWindow::keyboardAndScreenReaderPerStage_data()
 {
-    QTest::addColumn<int>("answers");  // -1: welcome; 0..10 one-line answers; 11: done
-    QTest::addColumn<QString>("focus");  // where the focus is on arrival (the window: no control)
-    QTest::addColumn<QStringList>("tabs");  // what Tab reaches from there, once round
+    QTest::addColumn<int>("answers");      // -1: welcome; 0..10 one-line answers; 11: done
+    QTest::addColumn<QString>("focus");    // where the focus is on arrival (the window: no control)
+    QTest::addColumn<QStringList>("tabs"); // what Tab reaches from there, once round
     QTest::addColumn<QStringList>("view");
     const QString address = QString::fromLatin1(ApplicationAddress);
     const QString q1 = "what is your nickname?";
@@ -759,15 +773,22 @@ void TestMainWindow::keyboardAndScreenReaderPerStage_data()
                              << QStringList{"button: begin", "button: close"};
     const QString window = "application generator";
     QTest::newRow("question 1") << 0 << window << QStringList{q1, "next", "close", q1}
-                                << QStringList{"label: " + q1, "button: next", "button: close", "field: " + q1};
+                                << QStringList{"label: " + q1, "button: next", "button: close",
+                                               "field: " + q1};
     QTest::newRow("question 2") << 1 << q2 << QStringList{"next", "close", q2}
-                                << QStringList{"label: " + q2, "button: next", "button: close", "field: " + q2};
+                                << QStringList{"label: " + q2, "button: next", "button: close",
+                                               "field: " + q2};
     QTest::newRow("free text") << 10 << q11 << QStringList{"next", "close", q11}
-                               << QStringList{"label: " + q11, "button: next", "button: close", "field: " + q11};
+                               << QStringList{"label: " + q11, "button: next", "button: close",
+                                              "field: " + q11};
     QTest::newRow("done") << 11 << window << QStringList{address, "finish", "close", address}
-                          << QStringList{"label: " + done, "button: finish", "button: close",
-                                         "label: A file called velmoran.app will be generated. Please",
-                                         "label: e-mail this file to ", "link: " + address};
+                          << QStringList{
+                                 "label: " + done,
+                                 "button: finish",
+                                 "button: close",
+                                 "label: A file called velmoran.app will be generated. Please",
+                                 "label: e-mail this file to ",
+                                 "link: " + address};
 }
 
 // Tab reaches the shown fields first, then the link and the buttons, and
@@ -782,7 +803,7 @@ void TestMainWindow::keyboardAndScreenReaderPerStage()
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     if (answers >= 0) {
-        QTest::keyClick(form.ImgBtn1, Qt::Key_Return);  // begin, by the keyboard
+        QTest::keyClick(form.ImgBtn1, Qt::Key_Return); // begin, by the keyboard
         if (answers > 0)
             QTest::keyClick(&form, Qt::Key_Tab);
         for (int k = 1; k <= std::min(answers, 10); ++k) {
@@ -791,7 +812,7 @@ void TestMainWindow::keyboardAndScreenReaderPerStage()
         }
         if (answers == 11) {
             QTest::keyClick(Focused(form), Qt::Key_Tab);
-            QTest::keyClick(Focused(form), Qt::Key_Space);  // next
+            QTest::keyClick(Focused(form), Qt::Key_Space); // next
         }
     }
     QCOMPARE(FocusName(), focus);
@@ -802,7 +823,7 @@ void TestMainWindow::keyboardAndScreenReaderPerStage()
     }
     QCOMPARE(reached, tabs);
     QCOMPARE(ScreenReaderView(form), view);
-    QTest::keyClick(Focused(form), Qt::Key_Escape);  // never closes
+    QTest::keyClick(Focused(form), Qt::Key_Escape); // never closes
     QVERIFY(form.isVisible());
 }
 
@@ -813,9 +834,10 @@ void TestMainWindow::keysAloneFinishTheQuestionnaire()
     TForm1 form(nullptr, Seams());
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    QAccessible::queryAccessibleInterface(form.ImgBtn1)->actionInterface()->doAction(
-        QAccessibleActionInterface::pressAction());
-    QTRY_VERIFY(VisibleControls(form).contains("Memo1"));  // the press is animated
+    QAccessible::queryAccessibleInterface(form.ImgBtn1)
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_VERIFY(VisibleControls(form).contains("Memo1")); // the press is animated
     QTest::keyClick(&form, Qt::Key_Tab);
     QTest::keyClicks(form.Memo1, QStringLiteral("a"));
     QTest::keyClick(form.Memo1, Qt::Key_Tab);
@@ -829,11 +851,11 @@ void TestMainWindow::keysAloneFinishTheQuestionnaire()
         QTest::keyClick(Focused(form), Qt::Key_Return);
     }
     QTest::keyClicks(Focused(form), QStringLiteral("line one"));
-    QTest::keyClick(Focused(form), Qt::Key_Return);  // a new line, not next
+    QTest::keyClick(Focused(form), Qt::Key_Return); // a new line, not next
     QTest::keyClicks(Focused(form), QStringLiteral("line two"));
     QCOMPARE(form.QuestionIndex(), 11);
     QTest::keyClick(Focused(form), Qt::Key_Tab);
-    QTest::keyClick(Focused(form), Qt::Key_Space);  // next
+    QTest::keyClick(Focused(form), Qt::Key_Space); // next
     QCOMPARE(form.QuestionIndex(), 12);
     QTest::keyClick(&form, Qt::Key_Tab);
     QTest::keyClick(Focused(form), Qt::Key_Tab);

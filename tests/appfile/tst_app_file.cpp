@@ -40,7 +40,7 @@ QByteArray Golden()
     return file.readAll();
 }
 
-}  // namespace
+} // namespace
 
 class TestAppFile : public QObject {
     Q_OBJECT
@@ -60,20 +60,25 @@ void TestAppFile::windows1252_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("ascii") << "Hello, World!" << QByteArray("Hello, World!");
-    QTest::newRow("latin-1 letters") << QString::fromUtf16(u"Jörg Ñandú") << QByteArray("J\xF6rg \xD1\x61nd\xFA");
+    QTest::newRow("latin-1 letters")
+        << QString::fromUtf16(u"Jörg Ñandú") << QByteArray("J\xF6rg \xD1\x61nd\xFA");
     QTest::newRow("acute accent") << QString::fromUtf16(u"\u00B4") << QByteArray("\xB4");
     QTest::newRow("euro sign") << QString::fromUtf16(u"5 \u20AC") << QByteArray("5 \x80");
-    QTest::newRow("curly quotes") << QString::fromUtf16(u"\u201Chi\u201D") << QByteArray("\x93hi\x94");
+    QTest::newRow("curly quotes") << QString::fromUtf16(u"\u201Chi\u201D")
+                                  << QByteArray("\x93hi\x94");
     QTest::newRow("dashes, ellipsis, trademark")
         << QString::fromUtf16(u"\u2013\u2014\u2026\u2122") << QByteArray("\x96\x97\x85\x99");
     QTest::newRow("y diaeresis") << QString::fromUtf16(u"\u0178") << QByteArray("\x9F");
-    QTest::newRow("C1 control is not a character here") << QString::fromUtf16(u"\u0081") << QByteArray("?");
+    QTest::newRow("C1 control is not a character here")
+        << QString::fromUtf16(u"\u0081") << QByteArray("?");
     QTest::newRow("C0 controls, TAB included")
         << QStringLiteral("a\u0000b\u001B[31mc\u0007\td\u001F") << QByteArray("a?b?[31mc??d?");
     QTest::newRow("DEL") << QString::fromUtf16(u"x\u007Fy") << QByteArray("x?y");
-    QTest::newRow("CR and LF inside a line") << QString::fromUtf16(u"a\rb\nc") << QByteArray("a?b?c");
+    QTest::newRow("CR and LF inside a line")
+        << QString::fromUtf16(u"a\rb\nc") << QByteArray("a?b?c");
     QTest::newRow("outside the page") << QString::fromUtf16(u"\u65E5\u672C") << QByteArray("??");
-    QTest::newRow("one mark for a surrogate pair") << QString::fromUtf16(u"a\U0001F3B5b") << QByteArray("a?b");
+    QTest::newRow("one mark for a surrogate pair")
+        << QString::fromUtf16(u"a\U0001F3B5b") << QByteArray("a?b");
 }
 
 void TestAppFile::windows1252()
@@ -94,7 +99,8 @@ void TestAppFile::goldenFile()
         QStringLiteral("someone@example.example"),
         QString::fromUtf16(u"a flyer that cost 5 \u20AC"),
         QString::fromUtf16(u"musician \u266B"),
-        QStringLiteral("since 1994, first on a borrowed machine, then on my own one, always with a tracker open"),
+        QStringLiteral("since 1994, first on a borrowed machine, then on my own one, always with a "
+                       "tracker open"),
         QStringLiteral("two tunes"),
         QString::fromUtf16(u"the \u201Cbest\u201D tracker"),
         QStringLiteral("bass lines"),
@@ -145,8 +151,8 @@ void TestAppFile::layout()
     QCOMPARE(line(67), QByteArray("     - a10"));
     QCOMPARE(line(69), QByteArray("    You wanna add something ?"));
     for (int i = 0; i < n; ++i)
-        QCOMPARE(line(70 + i), (i == 0 ? QByteArray("     - ") : QByteArray("       "))
-                                   + freeText[i].toLatin1());
+        QCOMPARE(line(70 + i),
+                 (i == 0 ? QByteArray("     - ") : QByteArray("       ")) + freeText[i].toLatin1());
     QCOMPARE(line(81 + n), QByteArray(" `") + QByteArray(75, '-') + "\xB4");
 }
 

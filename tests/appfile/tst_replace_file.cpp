@@ -29,10 +29,10 @@ QString WriteInChild(const QString& directory, const QByteArray& bytes,
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(channel[0]);
-        if (::geteuid() == 0
-            && (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
             ::_exit(3);
-        ::alarm(10);  // a writer stuck on a FIFO ends the child, not the test
+        ::alarm(10); // a writer stuck on a FIFO ends the child, not the test
         if (setUp)
             setUp();
         std::string message = "ok";
@@ -72,12 +72,12 @@ void WriteBytes(const QString& path, const QByteArray& bytes)
 
 void LimitFileSize()
 {
-    std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+    std::signal(SIGXFSZ, SIG_IGN); // a write past the limit then fails with EFBIG
     const rlimit limit{1000, 1000};
     ::setrlimit(RLIMIT_FSIZE, &limit);
 }
 
-}  // namespace
+} // namespace
 
 class TestReplaceFile : public QObject {
     Q_OBJECT
@@ -129,12 +129,12 @@ void TestReplaceFile::replacesAnEarlierFile()
     const QByteArray file = QFile::encodeName(target_);
     if (::geteuid() == 0)
         QCOMPARE(::chown(file.constData(), Nobody, Nobody), 0);
-    QCOMPARE(::chmod(file.constData(), 0640), 0);  // not what a new file would get
+    QCOMPARE(::chmod(file.constData(), 0640), 0); // not what a new file would get
     QCOMPARE(WriteInChild(dir_->path(), fresh_), QStringLiteral("ok"));
     QCOMPARE(ReadAll(target_), fresh_);
     struct stat info {};
     QCOMPARE(::stat(file.constData(), &info), 0);
-    QCOMPARE(info.st_mode & 07777, mode_t(0640));  // the replacement keeps the earlier file's mode
+    QCOMPARE(info.st_mode & 07777, mode_t(0640)); // the replacement keeps the earlier file's mode
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
@@ -142,11 +142,16 @@ void TestReplaceFile::failures_data()
 {
     QTest::addColumn<QString>("provoke");
     QTest::addColumn<QString>("message");
-    QTest::newRow("read-only directory") << "directory" << "Dateizugriff verweigert";
-    QTest::newRow("read-only earlier file") << "file" << "Dateizugriff verweigert";
-    QTest::newRow("full disk") << "limit" << "E/A-Fehler 27";
-    QTest::newRow("a directory in the way") << "in the way" << "Datei velmoran.app kann nicht erstellt werden";
-    QTest::newRow("missing directory") << "missing" << "Datei velmoran.app kann nicht erstellt werden";
+    QTest::newRow("read-only directory") << "directory"
+                                         << "Dateizugriff verweigert";
+    QTest::newRow("read-only earlier file") << "file"
+                                            << "Dateizugriff verweigert";
+    QTest::newRow("full disk") << "limit"
+                               << "E/A-Fehler 27";
+    QTest::newRow("a directory in the way") << "in the way"
+                                            << "Datei velmoran.app kann nicht erstellt werden";
+    QTest::newRow("missing directory") << "missing"
+                                       << "Datei velmoran.app kann nicht erstellt werden";
 }
 
 // Each failure leaves the earlier file as it was and no temporary file.
@@ -179,7 +184,10 @@ void TestReplaceFile::failures()
     ::chmod(path.constData(), 0755);
     if (provoke != "in the way")
         QCOMPARE(ReadAll(target_), earlier_);
-    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+    QCOMPARE(QDir(dir_->path())
+                 .entryList(QDir::Files | QDir::Hidden | QDir::Dirs | QDir::NoDotAndDotDot)
+                 .size(),
+             1);
 }
 
 void TestReplaceFile::writesInPlaceWhenOnlyTheFileIsWritable()
@@ -198,8 +206,10 @@ void TestReplaceFile::inPlaceFailuresKeepTheEarlierFile_data()
 {
     QTest::addColumn<QString>("provoke");
     QTest::addColumn<QString>("message");
-    QTest::newRow("file-size limit") << "limit" << "E/A-Fehler 27";
-    QTest::newRow("no free inodes, no space") << "inodes" << "E/A-Fehler 28";
+    QTest::newRow("file-size limit") << "limit"
+                                     << "E/A-Fehler 27";
+    QTest::newRow("no free inodes, no space") << "inodes"
+                                              << "E/A-Fehler 28";
 }
 
 // The directory takes no temporary file, so the earlier file is rewritten
@@ -293,18 +303,25 @@ void TestReplaceFile::messagesSpeakTheUsersLanguage_data()
     QTest::addColumn<QByteArray>("lcMessages");
     QTest::addColumn<QByteArray>("lang");
     QTest::addColumn<QStringList>("messages");
-    const QStringList german = {"Dateizugriff verweigert", "Datei velmoran.app kann nicht erstellt werden",
-                                "E/A-Fehler 28", "Datei velmoran.app kann nicht erstellt werden"};
+    const QStringList german = {"Dateizugriff verweigert",
+                                "Datei velmoran.app kann nicht erstellt werden", "E/A-Fehler 28",
+                                "Datei velmoran.app kann nicht erstellt werden"};
     const QStringList english = {"Access denied", "Cannot create file velmoran.app", "I/O error 28",
                                  "Cannot create file velmoran.app"};
-    QTest::newRow("LANG German") << QByteArray() << QByteArray() << QByteArray("de_DE.UTF-8") << german;
-    QTest::newRow("LANG English") << QByteArray() << QByteArray() << QByteArray("en_US.UTF-8") << english;
+    QTest::newRow("LANG German") << QByteArray() << QByteArray() << QByteArray("de_DE.UTF-8")
+                                 << german;
+    QTest::newRow("LANG English") << QByteArray() << QByteArray() << QByteArray("en_US.UTF-8")
+                                  << english;
     QTest::newRow("LANG C") << QByteArray() << QByteArray() << QByteArray("C") << english;
     QTest::newRow("nothing set") << QByteArray() << QByteArray() << QByteArray() << english;
-    QTest::newRow("LC_ALL over LANG") << QByteArray("de_AT.UTF-8") << QByteArray() << QByteArray("en_US.UTF-8") << german;
-    QTest::newRow("LC_ALL C over German") << QByteArray("C") << QByteArray("de_DE.UTF-8") << QByteArray("de_DE.UTF-8") << english;
-    QTest::newRow("LC_MESSAGES over LANG") << QByteArray() << QByteArray("en_GB.UTF-8") << QByteArray("de_DE.UTF-8") << english;
-    QTest::newRow("LC_MESSAGES German") << QByteArray() << QByteArray("de_CH.UTF-8") << QByteArray("C") << german;
+    QTest::newRow("LC_ALL over LANG")
+        << QByteArray("de_AT.UTF-8") << QByteArray() << QByteArray("en_US.UTF-8") << german;
+    QTest::newRow("LC_ALL C over German")
+        << QByteArray("C") << QByteArray("de_DE.UTF-8") << QByteArray("de_DE.UTF-8") << english;
+    QTest::newRow("LC_MESSAGES over LANG")
+        << QByteArray() << QByteArray("en_GB.UTF-8") << QByteArray("de_DE.UTF-8") << english;
+    QTest::newRow("LC_MESSAGES German")
+        << QByteArray() << QByteArray("de_CH.UTF-8") << QByteArray("C") << german;
 }
 
 // The file messages are the system's own and follow the messages locale.

@@ -35,8 +35,8 @@ void TestPulseOutput::init()
     server_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     server_->start(QStringLiteral("pulseaudio"),
                    {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-                    "--disallow-exit", "-L", "module-null-sink sink_name=test rate=48000",
-                    "-L", "module-native-protocol-unix auth-anonymous=1 socket=" + socket,
+                    "--disallow-exit", "-L", "module-null-sink sink_name=test rate=48000", "-L",
+                    "module-native-protocol-unix auth-anonymous=1 socket=" + socket,
                     "--log-target=stderr", "--log-level=error"});
     QVERIFY2(server_->waitForStarted(5000), "pulseaudio did not start (package pulseaudio)");
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(socket).exists(), 10000);
@@ -81,7 +81,7 @@ void TestPulseOutput::playsAtRealTimePaceAndStopsPromptly()
     QVERIFY2(stopping.elapsed() < 500, qPrintable(QString::number(stopping.elapsed())));
     const std::size_t afterStop = frames;
     QTest::qWait(300);
-    QCOMPARE(std::size_t(frames), afterStop);  // nothing is rendered once it has gone
+    QCOMPARE(std::size_t(frames), afterStop); // nothing is rendered once it has gone
 }
 
 void TestPulseOutput::serverDyingMidPlayLeavesThePlayerSilentAndResponsive()
@@ -105,7 +105,7 @@ void TestPulseOutput::serverDyingMidPlayLeavesThePlayerSilentAndResponsive()
     QVERIFY(server_->waitForFinished(5000));
     QElapsedTimer responsive;
     responsive.start();
-    QTest::qWait(500);  // the event loop goes on
+    QTest::qWait(500); // the event loop goes on
     QVERIFY(responsive.elapsed() < 1500);
     QElapsedTimer stopping;
     stopping.start();

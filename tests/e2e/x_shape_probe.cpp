@@ -4,8 +4,8 @@
 #include <QImage>
 
 #include <X11/Xlib.h>
-#include <X11/extensions/shape.h>
 #include <X11/extensions/Xext.h>
+#include <X11/extensions/shape.h>
 
 #include <cstdio>
 #include <cstdlib>

@@ -46,7 +46,8 @@ QByteArray ReadAll(const QString& path)
 // Sets an environment variable for one scope.
 class ScopedEnv {
 public:
-    ScopedEnv(const char* name, const QByteArray& value) : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name))
+    ScopedEnv(const char* name, const QByteArray& value)
+        : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name))
     {
         qputenv(name, value);
     }
@@ -74,7 +75,7 @@ QString TuneFile(const QTemporaryDir& directory, const QString& name)
     return path;
 }
 
-}  // namespace
+} // namespace
 
 class TestMusic : public QObject {
     Q_OBJECT
@@ -111,7 +112,7 @@ void TestMusic::drawsMapToTunes()
     QFETCH(QString, tune);
     ScriptedRandom random{draws, {}};
     QCOMPARE(ChooseTune(random.source()), tune);
-    QVERIFY(random.draws.isEmpty());  // it stopped at the first 3, 6 or 9
+    QVERIFY(random.draws.isEmpty()); // it stopped at the first 3, 6 or 9
     for (const auto& range : random.asked)
         QCOMPARE(range, (QPair<int, int>(1, 10)));
 }
@@ -152,8 +153,10 @@ void TestMusic::tunesAreCarriedInside()
         sizes.insert(tune.size());
     }
     QCOMPARE(sizes.size(), 3);
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, ResourceBlob(QStringLiteral("XM"), QStringLiteral("SONG4")));
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, ResourceBlob(QStringLiteral("MOD"), QStringLiteral("SONG3")));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                             ResourceBlob(QStringLiteral("XM"), QStringLiteral("SONG4")));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                             ResourceBlob(QStringLiteral("MOD"), QStringLiteral("SONG3")));
 }
 
 void TestMusic::scratchFileHoldsTheTuneForTheOwnerOnly()
@@ -212,7 +215,7 @@ void TestMusic::backgroundMusicStartsAndCleansUp()
 
 void TestMusic::playerMessages_data()
 {
-    QTest::addColumn<QString>("file");  // "tune", "garbage" or a path that does not exist
+    QTest::addColumn<QString>("file"); // "tune", "garbage" or a path that does not exist
     QTest::addColumn<QByteArray>("driver");
     QTest::addColumn<QByteArray>("device");
     QTest::addColumn<QString>("message");
@@ -222,10 +225,10 @@ void TestMusic::playerMessages_data()
                                   << "Invalid File Name : /nonexistent/tune.xm" << false;
     QTest::newRow("no sound system") << "tune" << QByteArray("velmoran-no-such-driver")
                                      << QByteArray() << "Cannot Access Sound Routines!" << false;
-    QTest::newRow("device fails: silent") << "tune" << QByteArray("alsa")
-                                          << QByteArray("velmoran_no_such_device") << "" << false;
-    QTest::newRow("not a module: silent") << "garbage" << QByteArray("dummy") << QByteArray() << ""
-                                          << false;
+    QTest::newRow("device fails: silent")
+        << "tune" << QByteArray("alsa") << QByteArray("velmoran_no_such_device") << "" << false;
+    QTest::newRow("not a module: silent")
+        << "garbage" << QByteArray("dummy") << QByteArray() << "" << false;
 }
 
 void TestMusic::playerMessages()
@@ -252,7 +255,7 @@ void TestMusic::playerMessages()
     player.LoopPlay = true;
     player.Play();
     player.waitForStart();
-    QCoreApplication::processEvents();  // messages reach the GUI thread through the event loop
+    QCoreApplication::processEvents(); // messages reach the GUI thread through the event loop
     QCOMPARE(messages, message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(player.playing(), plays);
 }
@@ -260,11 +263,11 @@ void TestMusic::playerMessages()
 void TestMusic::playerStopsCleanly()
 {
     TMidasPlay player;
-    player.Stop();  // never started
+    player.Stop(); // never started
     QTemporaryDir temporary;
     const QString path = TuneFile(temporary, QStringLiteral("SONG6"));
     player.ModFile = path;
-    for (int round = 0; round < 3; ++round) {  // start again after a stop
+    for (int round = 0; round < 3; ++round) { // start again after a stop
         player.Play();
         player.waitForStart();
         QVERIFY(player.playing());
@@ -298,7 +301,9 @@ void TestMusic::staleScratchTunesAreRemoved()
     const QString otherName = make(QStringLiteral("velmoran-notes.xm"));
     age(otherName);
     const QString symlinked = temporary.filePath(QStringLiteral("velmoran-g7H8i9.xm"));
-    QCOMPARE(::symlink(QFile::encodeName(otherName).constData(), QFile::encodeName(symlinked).constData()), 0);
+    QCOMPARE(::symlink(QFile::encodeName(otherName).constData(),
+                       QFile::encodeName(symlinked).constData()),
+             0);
     const ScratchTune live = ScratchTune::write(embeddedTune(QStringLiteral("SONG6")));
     age(live.path());
     QString foreign;
@@ -336,7 +341,7 @@ void TestMusic::silentServerHoldsNeitherStartNorStop()
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, socketPath.constData(), sizeof address.sun_path - 1);
     QCOMPARE(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    QCOMPARE(::listen(listener, 8), 0);  // connections wait in the backlog, unanswered
+    QCOMPARE(::listen(listener, 8), 0); // connections wait in the backlog, unanswered
     ScopedEnv server("PULSE_SERVER", "unix:" + socketPath);
     ScopedEnv noDriver("SDL_AUDIODRIVER", QByteArray());
     const QString path = TuneFile(temporary, QStringLiteral("SONG6"));
@@ -346,14 +351,14 @@ void TestMusic::silentServerHoldsNeitherStartNorStop()
     player.setMessagePresenter([&](const QString& text) { messages << text; });
     player.ModFile = path;
     player.Play();
-    QTest::qWait(300);  // the player is now waiting on the server
+    QTest::qWait(300); // the player is now waiting on the server
     QElapsedTimer stopping;
     stopping.start();
     player.Stop();
     QVERIFY2(stopping.elapsed() < 1500, qPrintable(QString::number(stopping.elapsed())));
 
     player.Play();
-    player.waitForStart();  // gives up on the server: silent, no SDL behind its back
+    player.waitForStart(); // gives up on the server: silent, no SDL behind its back
     QVERIFY(!player.playing());
     player.Stop();
     QCoreApplication::processEvents();
@@ -376,10 +381,10 @@ void TestMusic::stopDuringTheHeldStartOpensNothing()
     player.Play();
     player.Stop();
     QVERIFY(!player.playing());
-    QTest::qWait(1200);  // past the longest hold
+    QTest::qWait(1200); // past the longest hold
     QVERIFY(!QFile::exists(audioFile));
 
-    player.Play();  // the control: unheld, the same settings open the device
+    player.Play(); // the control: unheld, the same settings open the device
     player.waitForStart();
     QVERIFY(player.playing());
     player.Stop();

@@ -73,7 +73,7 @@ void TestQuestionnaire::emptyAnswerBlocks()
     Questionnaire q;
     QCOMPARE(q.next(QString()), NextStep::Blocked);
     QCOMPARE(q.QuestionIndex, 1);
-    QCOMPARE(q.next(QStringLiteral("   ")), NextStep::OneLine);  // spaces are an answer
+    QCOMPARE(q.next(QStringLiteral("   ")), NextStep::OneLine); // spaces are an answer
     QCOMPARE(q.Answers[1], QStringLiteral("   "));
 }
 
@@ -112,13 +112,19 @@ void TestQuestionnaire::firstLine_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("first");
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("plain") << "nick" << "nick";
-    QTest::newRow("spaces kept") << "  a b  " << "  a b  ";
-    QTest::newRow("pasted lines") << "one\ntwo\nthree" << "one";
-    QTest::newRow("pasted CR LF") << "one\r\ntwo" << "one";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("plain") << "nick"
+                           << "nick";
+    QTest::newRow("spaces kept") << "  a b  "
+                                 << "  a b  ";
+    QTest::newRow("pasted lines") << "one\ntwo\nthree"
+                                  << "one";
+    QTest::newRow("pasted CR LF") << "one\r\ntwo"
+                                  << "one";
     QTest::newRow("soft break") << QString::fromUtf16(u"one\u2028two") << "one";
-    QTest::newRow("leading break") << "\nsecond" << "";
+    QTest::newRow("leading break") << "\nsecond"
+                                   << "";
     const QString longAnswer = QString(200, u'w');
     QTest::newRow("long answer kept whole") << longAnswer << longAnswer;
 }

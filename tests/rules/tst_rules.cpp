@@ -28,8 +28,10 @@ void TestRules::transparencyRule_data()
     QTest::newRow("one past tolerance") << grey << 2 << QList<int>{131, 128, 128} << false;
     QTest::newRow("clamped at 0") << QList<int>{1, 1, 1} << 5 << QList<int>{0, 6, 0} << true;
     QTest::newRow("clamped at 0, past") << QList<int>{1, 1, 1} << 5 << QList<int>{0, 7, 0} << false;
-    QTest::newRow("clamped at 255") << QList<int>{254, 254, 254} << 5 << QList<int>{255, 249, 255} << true;
-    QTest::newRow("clamped at 255, past") << QList<int>{254, 254, 254} << 5 << QList<int>{255, 248, 255} << false;
+    QTest::newRow("clamped at 255")
+        << QList<int>{254, 254, 254} << 5 << QList<int>{255, 249, 255} << true;
+    QTest::newRow("clamped at 255, past")
+        << QList<int>{254, 254, 254} << 5 << QList<int>{255, 248, 255} << false;
     QTest::newRow("tolerance beyond the range") << grey << 300 << QList<int>{0, 255, 7} << true;
 }
 
@@ -39,8 +41,9 @@ void TestRules::transparencyRule()
     QFETCH(int, tolerance);
     QFETCH(QList<int>, pixel);
     QFETCH(bool, transparent);
-    QCOMPARE(IsTransparentPixel({pixel[0], pixel[1], pixel[2]}, {key[0], key[1], key[2]}, tolerance),
-             transparent);
+    QCOMPARE(
+        IsTransparentPixel({pixel[0], pixel[1], pixel[2]}, {key[0], key[1], key[2]}, tolerance),
+        transparent);
 }
 
 void TestRules::dragRule_data()
@@ -49,10 +52,14 @@ void TestRules::dragRule_data()
     QTest::addColumn<QPoint>("pointer");
     QTest::addColumn<QPoint>("origin");
     QTest::addColumn<QPoint>("moved");
-    QTest::newRow("no motion") << QPoint(100, 100) << QPoint(30, 40) << QPoint(30, 40) << QPoint(100, 100);
-    QTest::newRow("right and down") << QPoint(100, 100) << QPoint(45, 60) << QPoint(30, 40) << QPoint(115, 120);
-    QTest::newRow("left and up") << QPoint(100, 100) << QPoint(10, 5) << QPoint(30, 40) << QPoint(80, 65);
-    QTest::newRow("past the screen edge") << QPoint(5, 5) << QPoint(0, 0) << QPoint(30, 40) << QPoint(-25, -35);
+    QTest::newRow("no motion") << QPoint(100, 100) << QPoint(30, 40) << QPoint(30, 40)
+                               << QPoint(100, 100);
+    QTest::newRow("right and down")
+        << QPoint(100, 100) << QPoint(45, 60) << QPoint(30, 40) << QPoint(115, 120);
+    QTest::newRow("left and up") << QPoint(100, 100) << QPoint(10, 5) << QPoint(30, 40)
+                                 << QPoint(80, 65);
+    QTest::newRow("past the screen edge")
+        << QPoint(5, 5) << QPoint(0, 0) << QPoint(30, 40) << QPoint(-25, -35);
 }
 
 void TestRules::dragRule()

@@ -11,7 +11,10 @@ namespace {
 // BS.1770's two K-weighting stages, coefficients given for 48 kHz.
 class Biquad {
 public:
-    Biquad(double b0, double b1, double b2, double a1, double a2) : b0_(b0), b1_(b1), b2_(b2), a1_(a1), a2_(a2) {}
+    Biquad(double b0, double b1, double b2, double a1, double a2)
+        : b0_(b0), b1_(b1), b2_(b2), a1_(a1), a2_(a2)
+    {
+    }
 
     double run(double x)
     {
@@ -29,16 +32,17 @@ private:
 };
 
 struct KWeighting {
-    Biquad shelf{ 1.53512485958697, -2.69169618940638, 1.19839281085285, -1.69065929318241, 0.73248077421585 };
-    Biquad highpass{ 1.0, -2.0, 1.0, -1.99004745483398, 0.99007225036621 };
+    Biquad shelf{1.53512485958697, -2.69169618940638, 1.19839281085285, -1.69065929318241,
+                 0.73248077421585};
+    Biquad highpass{1.0, -2.0, 1.0, -1.99004745483398, 0.99007225036621};
 
     double run(double x) { return highpass.run(shelf.run(x)); }
 };
 
-constexpr std::size_t kStep = 4800;       // 100 ms
-constexpr std::size_t kBlockSteps = 4;    // 400 ms blocks, 75 % overlap
-constexpr double kAbsoluteGate = -70.0;   // LUFS
-constexpr double kRelativeGate = -10.0;   // LU
+constexpr std::size_t kStep = 4800;     // 100 ms
+constexpr std::size_t kBlockSteps = 4;  // 400 ms blocks, 75 % overlap
+constexpr double kAbsoluteGate = -70.0; // LUFS
+constexpr double kRelativeGate = -10.0; // LU
 
 double loudnessOf(double meanSquare)
 {
@@ -77,7 +81,7 @@ double gatedMean(const std::vector<double>& blocks, double gate)
     return count ? sum / double(count) : 0.0;
 }
 
-}  // namespace
+} // namespace
 
 double integratedLoudness(const std::vector<float>& interleaved)
 {
@@ -96,4 +100,4 @@ double integratedLoudness(const std::vector<float>& interleaved)
     return loudnessOf(gatedMean(blocks, std::max(kAbsoluteGate, relativeGate)));
 }
 
-}  // namespace tunetest
+} // namespace tunetest

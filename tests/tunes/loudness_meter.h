@@ -10,4 +10,4 @@ namespace tunetest {
 // `interleaved` holds L,R,L,R ... at 48 kHz. Returns LUFS, or -inf when silent.
 double integratedLoudness(const std::vector<float>& interleaved);
 
-}  // namespace tunetest
+} // namespace tunetest

@@ -37,7 +37,7 @@ void fft(std::vector<std::complex<double>>& x)
     }
 }
 
-}  // namespace
+} // namespace
 
 double channelCorrelation(const std::vector<float>& interleaved)
 {
@@ -84,4 +84,4 @@ double peakDbfs(const std::vector<float>& interleaved)
     return 20.0 * std::log10(std::max(peak, 1e-9f));
 }
 
-}  // namespace tunetest
+} // namespace tunetest

@@ -14,4 +14,4 @@ double energyShareBelow(const std::vector<float>& interleaved, double hz, int ra
 // Largest absolute sample, in dB relative to full scale.
 double peakDbfs(const std::vector<float>& interleaved);
 
-}  // namespace tunetest
+} // namespace tunetest

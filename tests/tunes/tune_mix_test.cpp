@@ -38,7 +38,7 @@ void PrintTo(const TuneCase& tune, std::ostream* out)
     *out << tune.name;
 }
 
-const TuneCase kTunes[] = { { "SONG3" }, { "SONG6" }, { "SONG9" } };
+const TuneCase kTunes[] = {{"SONG3"}, {"SONG6"}, {"SONG9"}};
 
 class TuneMixTest : public ::testing::TestWithParam<TuneCase> {};
 
@@ -63,7 +63,8 @@ TEST_P(TuneMixTest, OnePassIsWideLightInTheBassAndAtTheCommonLoudness)
 TEST_P(TuneMixTest, PatternsSlideBendAndSwellTheirNotes)
 {
     const QByteArray bytes = embeddedTune(QString::fromLatin1(GetParam().name));
-    const std::set<Gesture> used = tunetest::gesturesIn(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    const std::set<Gesture> used =
+        tunetest::gesturesIn(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     EXPECT_TRUE(used.contains(Gesture::SlideUp)) << "no 1xx";
     EXPECT_TRUE(used.contains(Gesture::SlideDown)) << "no 2xx";
     EXPECT_TRUE(used.contains(Gesture::TonePortamento)) << "no 3xx";
@@ -72,6 +73,8 @@ TEST_P(TuneMixTest, PatternsSlideBendAndSwellTheirNotes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tunes, TuneMixTest, ::testing::ValuesIn(kTunes),
-    [](const ::testing::TestParamInfo<TuneCase>& tune) { return std::string(tune.param.name); });
+                         [](const ::testing::TestParamInfo<TuneCase>& tune) {
+                             return std::string(tune.param.name);
+                         });
 
-}  // namespace
+} // namespace

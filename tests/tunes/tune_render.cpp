@@ -12,7 +12,8 @@ namespace tunetest {
 std::unique_ptr<openmpt::module> loadTune(const char* name)
 {
     const QByteArray bytes = embeddedTune(QString::fromLatin1(name));
-    auto mod = std::make_unique<openmpt::module>(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    auto mod = std::make_unique<openmpt::module>(bytes.constData(),
+                                                 static_cast<std::size_t>(bytes.size()));
     mod->select_subsong(0);
     return mod;
 }
@@ -28,7 +29,8 @@ Render render(openmpt::module& mod, double seconds)
         const std::size_t got = mod.read_interleaved_stereo(kRate, ask, block.data());
         if (got < ask)
             ++out.shortReads;
-        out.samples.insert(out.samples.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(got * 2));
+        out.samples.insert(out.samples.end(), block.begin(),
+                           block.begin() + static_cast<std::ptrdiff_t>(got * 2));
         if (got == 0)
             break;
     }
@@ -42,4 +44,4 @@ Render renderOnePass(const char* name)
     return render(*mod, mod->get_duration_seconds() + 5.0);
 }
 
-}  // namespace tunetest
+} // namespace tunetest

@@ -12,7 +12,7 @@ namespace tunetest {
 inline constexpr int kRate = 48000;
 
 struct Render {
-    std::vector<float> samples;  // interleaved stereo
+    std::vector<float> samples; // interleaved stereo
     std::size_t shortReads = 0;
 
     std::size_t frames() const { return samples.size() / 2; }
@@ -27,4 +27,4 @@ Render render(openmpt::module& mod, double seconds);
 // One pass from the start to the loop point, nothing after it.
 Render renderOnePass(const char* name);
 
-}  // namespace tunetest
+} // namespace tunetest

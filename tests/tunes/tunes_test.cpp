@@ -20,7 +20,7 @@ using tunetest::render;
 
 constexpr double kMinimumSeconds = 40.0;
 constexpr float kFullScale = 1.0f;
-constexpr double kAudibleRms = 0.01;  // about -40 dBFS
+constexpr double kAudibleRms = 0.01; // about -40 dBFS
 
 float peak(const std::vector<float>& s)
 {
@@ -78,10 +78,13 @@ TEST_P(TuneTest, LoopsPastItsEndWithoutFallingSilent)
             quietest = level;
             quietestAt = from;
         }
-    EXPECT_GT(quietest, kAudibleRms) << "quiet " << double(quietestAt - end) / kRate << " s after the loop point";
+    EXPECT_GT(quietest, kAudibleRms)
+        << "quiet " << double(quietestAt - end) / kRate << " s after the loop point";
 }
 
 INSTANTIATE_TEST_SUITE_P(Tunes, TuneTest, ::testing::Values("SONG3", "SONG6", "SONG9"),
-    [](const ::testing::TestParamInfo<const char*>& tune) { return std::string(tune.param); });
+                         [](const ::testing::TestParamInfo<const char*>& tune) {
+                             return std::string(tune.param);
+                         });
 
-}  // namespace
+} // namespace

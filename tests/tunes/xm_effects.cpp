@@ -28,12 +28,18 @@ private:
 std::optional<Gesture> fromEffect(std::uint8_t type)
 {
     switch (type) {
-    case 0x1: return Gesture::SlideUp;
-    case 0x2: return Gesture::SlideDown;
-    case 0x3: return Gesture::TonePortamento;
-    case 0x4: return Gesture::Vibrato;
-    case 0xA: return Gesture::VolumeSlide;
-    default: return std::nullopt;
+    case 0x1:
+        return Gesture::SlideUp;
+    case 0x2:
+        return Gesture::SlideDown;
+    case 0x3:
+        return Gesture::TonePortamento;
+    case 0x4:
+        return Gesture::Vibrato;
+    case 0xA:
+        return Gesture::VolumeSlide;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -48,7 +54,7 @@ std::optional<Gesture> fromVolumeColumn(std::uint8_t v)
     return std::nullopt;
 }
 
-}  // namespace
+} // namespace
 
 std::set<Gesture> gesturesIn(const std::vector<std::uint8_t>& xm)
 {
@@ -76,10 +82,11 @@ std::set<Gesture> gesturesIn(const std::vector<std::uint8_t>& xm)
                 found.insert(*g);
         }
         if (pos != end)
-            throw std::runtime_error("pattern " + std::to_string(p) + "'s cells do not fill its packed size");
+            throw std::runtime_error("pattern " + std::to_string(p) +
+                                     "'s cells do not fill its packed size");
         at = end;
     }
     return found;
 }
 
-}  // namespace tunetest
+} // namespace tunetest

@@ -14,4 +14,4 @@ enum class Gesture { SlideUp, SlideDown, TonePortamento, Vibrato, VolumeSlide };
 // column. Throws std::runtime_error when the file is not a well-formed XM.
 std::set<Gesture> gesturesIn(const std::vector<std::uint8_t>& xm);
 
-}  // namespace tunetest
+} // namespace tunetest

@@ -10,7 +10,10 @@ namespace {
 
 using Pixel = std::array<int, 4>;
 
-Pixel unpack(QRgb p) { return {qAlpha(p), qRed(p), qGreen(p), qBlue(p)}; }
+Pixel unpack(QRgb p)
+{
+    return {qAlpha(p), qRed(p), qGreen(p), qBlue(p)};
+}
 
 QRgb pack(const Pixel& sum, int count)
 {

@@ -40,12 +40,12 @@ QByteArray encodeBmp24(const QImage& image)
     // BITMAPINFOHEADER
     putU32(out, 40);
     putU32(out, width);
-    putU32(out, height);  // positive: rows stored bottom-up
-    putU16(out, 1);       // planes
-    putU16(out, 24);      // bits per pixel
-    putU32(out, 0);       // BI_RGB
+    putU32(out, height); // positive: rows stored bottom-up
+    putU16(out, 1);      // planes
+    putU16(out, 24);     // bits per pixel
+    putU32(out, 0);      // BI_RGB
     putU32(out, pixelBytes);
-    putU32(out, 2835);    // 72 dpi
+    putU32(out, 2835); // 72 dpi
     putU32(out, 2835);
     putU32(out, 0);
     putU32(out, 0);

@@ -15,28 +15,46 @@ struct BigLook {
     QColor fillTop, fillMiddle, fillBottom;
     QColor borderLeft, borderRight;
     QColor ink;
-    QColor halo;       // glow inside the border and around the word
-    int glossAlpha;    // strength of the glassy upper half
-    double textShift;  // pressed buttons push the word down-right
+    QColor halo;      // glow inside the border and around the word
+    int glossAlpha;   // strength of the glassy upper half
+    double textShift; // pressed buttons push the word down-right
 };
 
 BigLook bigLook(ButtonState state)
 {
     switch (state) {
     case ButtonState::Hover:
-        return {{64, 104, 200}, {36, 48, 140}, {78, 40, 150},
-                {170, 240, 255}, {230, 160, 255},
-                {255, 255, 255}, {110, 220, 255, 190}, 60, 0.0};
+        return {{64, 104, 200},
+                {36, 48, 140},
+                {78, 40, 150},
+                {170, 240, 255},
+                {230, 160, 255},
+                {255, 255, 255},
+                {110, 220, 255, 190},
+                60,
+                0.0};
     case ButtonState::Pressed:
-        return {{8, 10, 30}, {16, 18, 52}, {30, 26, 78},
-                {60, 120, 170}, {110, 80, 170},
-                {165, 200, 232}, {0, 0, 0, 0}, 0, 1.0};
+        return {{8, 10, 30},
+                {16, 18, 52},
+                {30, 26, 78},
+                {60, 120, 170},
+                {110, 80, 170},
+                {165, 200, 232},
+                {0, 0, 0, 0},
+                0,
+                1.0};
     case ButtonState::Normal:
         break;
     }
-    return {{38, 58, 132}, {20, 26, 82}, {40, 24, 90},
-            {90, 190, 240}, {160, 110, 235},
-            {222, 238, 255}, {70, 150, 230, 70}, 36, 0.0};
+    return {{38, 58, 132},
+            {20, 26, 82},
+            {40, 24, 90},
+            {90, 190, 240},
+            {160, 110, 235},
+            {222, 238, 255},
+            {70, 150, 230, 70},
+            36,
+            0.0};
 }
 
 QImage skinUnder(const QImage& skin, const QRect& where)
@@ -46,7 +64,8 @@ QImage skinUnder(const QImage& skin, const QRect& where)
 
 } // namespace
 
-QImage paintBigButton(const QImage& skin, const QString& word, ButtonState state, const FontSet& fonts)
+QImage paintBigButton(const QImage& skin, const QString& word, ButtonState state,
+                      const FontSet& fonts)
 {
     const BigLook look = bigLook(state);
     QImage image = skinUnder(skin, SkinLayout::bigButton);
@@ -80,7 +99,8 @@ QImage paintBigButton(const QImage& skin, const QString& word, ButtonState state
         });
     }
     if (look.glossAlpha > 0) {
-        const QRectF upper(body.left() + 2, body.top() + 1.5, body.width() - 4, body.height() * 0.45);
+        const QRectF upper(body.left() + 2, body.top() + 1.5, body.width() - 4,
+                           body.height() * 0.45);
         QLinearGradient gloss(0, upper.top(), 0, upper.bottom());
         gloss.setColorAt(0.0, QColor(255, 255, 255, look.glossAlpha));
         gloss.setColorAt(1.0, QColor(255, 255, 255, look.glossAlpha / 6));
@@ -100,11 +120,14 @@ QImage paintBigButton(const QImage& skin, const QString& word, ButtonState state
     const QPointF centre(size.width() / 2.0 + look.textShift, size.height() / 2.0 + look.textShift);
     const QPainterPath text = textPathCentredOn(word, font, centre);
     if (state == ButtonState::Hover) {
-        paintGlow(p, size, 4, [&](QPainter& gp) {
-            gp.setPen(QPen(Palette::cyan, 2.0));
-            gp.setBrush(Palette::cyan);
-            gp.drawPath(text);
-        }, 0.8);
+        paintGlow(
+            p, size, 4,
+            [&](QPainter& gp) {
+                gp.setPen(QPen(Palette::cyan, 2.0));
+                gp.setBrush(Palette::cyan);
+                gp.drawPath(text);
+            },
+            0.8);
     }
     p.fillPath(text.translated(0, 1), QColor(0, 0, 12, 190));
     p.fillPath(text, look.ink);
@@ -150,7 +173,9 @@ QImage paintCloseButton(const QImage& skin, ButtonState state)
         xp.drawLine(c + QPointF(-arm, arm), c + QPointF(arm, -arm));
     };
     if (state == ButtonState::Hover)
-        paintGlow(p, size, 2, [&](QPainter& gp) { drawX(gp, QPen(Palette::magenta, 3.0, Qt::SolidLine, Qt::RoundCap)); });
+        paintGlow(p, size, 2, [&](QPainter& gp) {
+            drawX(gp, QPen(Palette::magenta, 3.0, Qt::SolidLine, Qt::RoundCap));
+        });
     drawX(p, QPen(ink, 1.7, Qt::SolidLine, Qt::RoundCap));
     return image;
 }

@@ -10,7 +10,8 @@ class FontSet;
 enum class ButtonState { Normal, Hover, Pressed };
 
 // The begin / next / finish button (SkinLayout::bigButton).
-QImage paintBigButton(const QImage& skin, const QString& word, ButtonState state, const FontSet& fonts);
+QImage paintBigButton(const QImage& skin, const QString& word, ButtonState state,
+                      const FontSet& fonts);
 
 // The close button (SkinLayout::closeButton).
 QImage paintCloseButton(const QImage& skin, ButtonState state);

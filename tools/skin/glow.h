@@ -14,13 +14,15 @@ void paintBlurred(QPainter& painter, QSize size, int radius, const DrawFn& draw,
                   QPainter::CompositionMode mode, double opacity = 1.0);
 
 // An additive glow.
-inline void paintGlow(QPainter& painter, QSize size, int radius, const DrawFn& draw, double opacity = 1.0)
+inline void paintGlow(QPainter& painter, QSize size, int radius, const DrawFn& draw,
+                      double opacity = 1.0)
 {
     paintBlurred(painter, size, radius, draw, QPainter::CompositionMode_Plus, opacity);
 }
 
 // A shadow laid over what is there.
-inline void paintShadow(QPainter& painter, QSize size, int radius, const DrawFn& draw, double opacity = 1.0)
+inline void paintShadow(QPainter& painter, QSize size, int radius, const DrawFn& draw,
+                        double opacity = 1.0)
 {
     paintBlurred(painter, size, radius, draw, QPainter::CompositionMode_SourceOver, opacity);
 }

@@ -12,7 +12,8 @@ IconGradient solid(QColor colour)
 // The same chrome as the group name on the skin.
 IconGradient chrome(double top, double bottom)
 {
-    return {{0, top}, {0, bottom},
+    return {{0, top},
+            {0, bottom},
             {{0.00, QColor(255, 255, 255)},
              {0.46, QColor(170, 228, 255)},
              {0.50, QColor(40, 70, 170)},
@@ -22,7 +23,7 @@ IconGradient chrome(double top, double bottom)
 
 std::vector<QPointF> letterV(QPointF offset)
 {
-    const std::vector<QPointF> outline{{46, 50}, {100, 50}, {128, 146}, {156, 50},
+    const std::vector<QPointF> outline{{46, 50},  {100, 50},  {128, 146}, {156, 50},
                                        {210, 50}, {152, 208}, {104, 208}};
     std::vector<QPointF> moved;
     for (const QPointF& p : outline)
@@ -40,24 +41,28 @@ IconGeometry velmoranIcon()
     plate.kind = IconShape::Kind::RoundedRect;
     plate.rect = {8, 8, 240, 240};
     plate.radius = 52;
-    plate.fill = IconGradient{{8, 8}, {248, 248},
-                              {{0.0, QColor(40, 22, 96)}, {0.5, Palette::deepBlue}, {1.0, QColor(4, 40, 54)}}};
+    plate.fill = IconGradient{
+        {8, 8},
+        {248, 248},
+        {{0.0, QColor(40, 22, 96)}, {0.5, Palette::deepBlue}, {1.0, QColor(4, 40, 54)}}};
     icon.shapes.push_back(plate);
 
     IconShape rim;
     rim.kind = IconShape::Kind::RoundedRect;
     rim.rect = {18, 18, 220, 220};
     rim.radius = 42;
-    rim.stroke = IconGradient{{18, 18}, {238, 238},
-                              {{0.0, Palette::cyan}, {0.5, QColor(120, 130, 255)}, {1.0, Palette::magenta}}};
+    rim.stroke =
+        IconGradient{{18, 18},
+                     {238, 238},
+                     {{0.0, Palette::cyan}, {0.5, QColor(120, 130, 255)}, {1.0, Palette::magenta}}};
     rim.strokeWidth = 6;
     icon.shapes.push_back(rim);
 
     IconShape horizon;
     horizon.kind = IconShape::Kind::Line;
     horizon.points = {{34, 180}, {222, 180}};
-    horizon.stroke = IconGradient{{34, 0}, {222, 0},
-                                  {{0.0, Palette::magenta}, {1.0, Palette::violet}}};
+    horizon.stroke =
+        IconGradient{{34, 0}, {222, 0}, {{0.0, Palette::magenta}, {1.0, Palette::violet}}};
     horizon.strokeWidth = 6;
     horizon.opacity = 0.8;
     icon.shapes.push_back(horizon);

@@ -22,9 +22,9 @@ struct IconGradient {
 struct IconShape {
     enum class Kind { RoundedRect, Polygon, Line };
     Kind kind = Kind::Polygon;
-    QRectF rect;                  // RoundedRect
-    double radius = 0.0;          // RoundedRect
-    std::vector<QPointF> points;  // Polygon, Line (two points)
+    QRectF rect;                 // RoundedRect
+    double radius = 0.0;         // RoundedRect
+    std::vector<QPointF> points; // Polygon, Line (two points)
     std::optional<IconGradient> fill;
     std::optional<IconGradient> stroke;
     double strokeWidth = 0.0;
@@ -33,7 +33,7 @@ struct IconShape {
 
 struct IconGeometry {
     static constexpr double canvas = 256.0;
-    std::vector<IconShape> shapes;  // painted in order
+    std::vector<IconShape> shapes; // painted in order
 };
 
 IconGeometry velmoranIcon();

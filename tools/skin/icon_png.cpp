@@ -56,7 +56,8 @@ QImage renderIcon(const IconGeometry& icon, int pixels)
         if (s.fill)
             p.fillPath(path, brushFor(*s.fill));
         if (s.stroke)
-            p.strokePath(path, QPen(brushFor(*s.stroke), s.strokeWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.strokePath(path, QPen(brushFor(*s.stroke), s.strokeWidth, Qt::SolidLine, Qt::RoundCap,
+                                    Qt::RoundJoin));
     }
     p.end();
     return image.convertToFormat(QImage::Format_ARGB32);

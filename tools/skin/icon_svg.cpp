@@ -23,7 +23,8 @@ QString gradientDef(const QString& id, const IconGradient& g)
                                  "x1=\"%2\" y1=\"%3\" x2=\"%4\" y2=\"%5\">\n")
                       .arg(id, num(g.from.x()), num(g.from.y()), num(g.to.x()), num(g.to.y()));
     for (const auto& [offset, colour] : g.stops) {
-        out += QStringLiteral("      <stop offset=\"%1\" stop-color=\"%2\"/>\n").arg(num(offset), hex(colour));
+        out += QStringLiteral("      <stop offset=\"%1\" stop-color=\"%2\"/>\n")
+                   .arg(num(offset), hex(colour));
     }
     out += QStringLiteral("    </linearGradient>\n");
     return out;
@@ -59,7 +60,8 @@ QString element(const IconShape& s, const QString& attrs)
 {
     switch (s.kind) {
     case IconShape::Kind::RoundedRect:
-        return QStringLiteral("  <rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" rx=\"%5\"%6/>\n")
+        return QStringLiteral(
+                   "  <rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" rx=\"%5\"%6/>\n")
             .arg(num(s.rect.x()), num(s.rect.y()), num(s.rect.width()), num(s.rect.height()),
                  num(s.radius), attrs);
     case IconShape::Kind::Line:
@@ -87,11 +89,12 @@ QByteArray iconSvg(const IconGeometry& icon)
         body += element(s, attrs);
     }
     const QString size = num(IconGeometry::canvas);
-    const QString svg = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%1\" "
-                                       "viewBox=\"0 0 %1 %1\">\n"
-                                       "  <title>Velmoran Sylphade</title>\n"
-                                       "  <defs>\n%2  </defs>\n%3</svg>\n")
-                            .arg(size, defs, body);
+    const QString svg =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%1\" "
+                       "viewBox=\"0 0 %1 %1\">\n"
+                       "  <title>Velmoran Sylphade</title>\n"
+                       "  <defs>\n%2  </defs>\n%3</svg>\n")
+            .arg(size, defs, body);
     return svg.toUtf8();
 }

@@ -27,7 +27,9 @@ struct ErrorManager {
     std::longjmp(err->jump, 1);
 }
 
-void ignoreWarning(j_common_ptr) {}
+void ignoreWarning(j_common_ptr)
+{
+}
 
 // Owns the compressor and the memory destination buffer.
 struct Compressor {
@@ -83,7 +85,8 @@ QByteArray encodeJpeg(const QImage& image, int quality)
 
     jpeg_start_compress(&c->cinfo, TRUE);
     while (c->cinfo.next_scanline < c->cinfo.image_height) {
-        auto* row = const_cast<JSAMPROW>(rgb.constScanLine(static_cast<int>(c->cinfo.next_scanline)));
+        auto* row =
+            const_cast<JSAMPROW>(rgb.constScanLine(static_cast<int>(c->cinfo.next_scanline)));
         jpeg_write_scanlines(&c->cinfo, &row, 1);
     }
     jpeg_finish_compress(&c->cinfo);

@@ -53,7 +53,9 @@ QImage writeSkin(const QDir& out, const FontSet& fonts)
 void writeButtons(const QDir& out, const QImage& skin, const FontSet& fonts)
 {
     const std::array<std::pair<ButtonState, const char*>, 3> states{
-        {{ButtonState::Normal, "normal"}, {ButtonState::Hover, "hover"}, {ButtonState::Pressed, "pressed"}}};
+        {{ButtonState::Normal, "normal"},
+         {ButtonState::Hover, "hover"},
+         {ButtonState::Pressed, "pressed"}}};
     for (const char* word : {"begin", "next", "finish"}) {
         for (const auto& [state, name] : states) {
             const QImage image = paintBigButton(skin, QString::fromLatin1(word), state, fonts);

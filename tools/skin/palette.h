@@ -4,8 +4,8 @@
 #include <QColor>
 
 struct Palette {
-    static constexpr QColor key{128, 128, 128};     // window cut-out colour
-    static constexpr QColor rim{3, 4, 14};           // outermost panel line
+    static constexpr QColor key{128, 128, 128}; // window cut-out colour
+    static constexpr QColor rim{3, 4, 14};      // outermost panel line
     static constexpr QColor deepBlue{10, 16, 52};
     static constexpr QColor deepViolet{36, 14, 72};
     static constexpr QColor deepTeal{4, 36, 46};

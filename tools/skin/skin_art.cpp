@@ -52,7 +52,8 @@ void paintBackdrop(QPainter& p)
 void paintStars(QPainter& p)
 {
     Lcg rng(0x5e1a0d);
-    const QRectF sky = panelInset(6).adjusted(0, 0, 0, -(SkinLayout::panel.bottom() - SkinLayout::horizonY));
+    const QRectF sky =
+        panelInset(6).adjusted(0, 0, 0, -(SkinLayout::panel.bottom() - SkinLayout::horizonY));
     // Keep them off the screen, the horizon and the close button: there they
     // would read as dust.
     const QRectF screen = SkinLayout::screen.adjusted(-4, -3, 4, 8);
@@ -77,7 +78,8 @@ void paintStars(QPainter& p)
 }
 
 // A horizontal colour band fading out at both ends, like an old raster bar.
-void paintBar(QPainter& p, double centreY, double halfHeight, QColor colour, double left, double right)
+void paintBar(QPainter& p, double centreY, double halfHeight, QColor colour, double left,
+              double right)
 {
     QLinearGradient across(left, 0, right, 0);
     across.setColorAt(0.0, withAlpha(colour, 0));
@@ -147,9 +149,9 @@ void paintGridFloor(QPainter& p)
     line.setColorAt(0.3, withAlpha(Palette::magenta, 150));
     line.setColorAt(0.7, withAlpha(Palette::violet, 150));
     line.setColorAt(1.0, withAlpha(Palette::violet, 0));
-    paintGlow(p, SkinLayout::size, 5, [&](QPainter& gp) {
-        gp.fillRect(QRectF(left, horizon - 1, right - left, 2), line);
-    }, 0.9);
+    paintGlow(
+        p, SkinLayout::size, 5,
+        [&](QPainter& gp) { gp.fillRect(QRectF(left, horizon - 1, right - left, 2), line); }, 0.9);
     p.fillRect(QRectF(left, horizon, right - left, 1), line);
 }
 
@@ -208,15 +210,17 @@ void paintTitle(QPainter& p, const FontSet& fonts)
     aura.setColorAt(0.0, Palette::cyan);
     aura.setColorAt(0.5, QColor(120, 140, 255));
     aura.setColorAt(1.0, Palette::magenta);
-    paintGlow(p, SkinLayout::size, 10, [&](QPainter& gp) {
-        gp.setPen(QPen(QBrush(aura), 4.0));
-        gp.setBrush(aura);
-        gp.drawPath(text);
-    }, 0.75);
+    paintGlow(
+        p, SkinLayout::size, 10,
+        [&](QPainter& gp) {
+            gp.setPen(QPen(QBrush(aura), 4.0));
+            gp.setBrush(aura);
+            gp.drawPath(text);
+        },
+        0.75);
 
-    paintShadow(p, SkinLayout::size, 2, [&](QPainter& sp) {
-        sp.fillPath(text.translated(2, 2.5), QColor(0, 0, 10, 230));
-    });
+    paintShadow(p, SkinLayout::size, 2,
+                [&](QPainter& sp) { sp.fillPath(text.translated(2, 2.5), QColor(0, 0, 10, 230)); });
 
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(QColor(6, 4, 26), 3.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -245,9 +249,9 @@ void paintTitleRule(QPainter& p)
     rule.setColorAt(0.25, withAlpha(Palette::cyan, 170));
     rule.setColorAt(0.75, withAlpha(Palette::violet, 170));
     rule.setColorAt(1.0, withAlpha(Palette::violet, 0));
-    paintGlow(p, SkinLayout::size, 3, [&](QPainter& gp) {
-        gp.fillRect(QRectF(left, y - 1, right - left, 2), rule);
-    }, 0.6);
+    paintGlow(
+        p, SkinLayout::size, 3,
+        [&](QPainter& gp) { gp.fillRect(QRectF(left, y - 1, right - left, 2), rule); }, 0.6);
     p.fillRect(QRectF(left, y - 0.5, right - left, 1), rule);
 }
 
@@ -264,11 +268,14 @@ void paintCaption(QPainter& p, const FontSet& fonts)
         sp.setBrush(QColor(0, 4, 14, 160));
         sp.drawRoundedRect(box.adjusted(-4, -2, 4, 3), 6, 6);
     });
-    paintGlow(p, SkinLayout::size, 4, [&](QPainter& gp) {
-        gp.setPen(QPen(Palette::teal, 1.5));
-        gp.setBrush(Palette::teal);
-        gp.drawPath(text);
-    }, 0.55);
+    paintGlow(
+        p, SkinLayout::size, 4,
+        [&](QPainter& gp) {
+            gp.setPen(QPen(Palette::teal, 1.5));
+            gp.setBrush(Palette::teal);
+            gp.drawPath(text);
+        },
+        0.55);
 
     QLinearGradient ink(box.left(), 0, box.right(), 0);
     ink.setColorAt(0.0, QColor(150, 245, 255));
@@ -311,10 +318,13 @@ void paintFrame(QPainter& p)
     light.setColorAt(0.5, QColor(120, 130, 255));
     light.setColorAt(1.0, Palette::magenta);
 
-    paintGlow(p, SkinLayout::size, 5, [&](QPainter& gp) {
-        gp.setPen(QPen(QBrush(light), 2.5));
-        gp.drawRoundedRect(inner, radius, radius);
-    }, 0.7);
+    paintGlow(
+        p, SkinLayout::size, 5,
+        [&](QPainter& gp) {
+            gp.setPen(QPen(QBrush(light), 2.5));
+            gp.drawRoundedRect(inner, radius, radius);
+        },
+        0.7);
     p.setPen(QPen(QBrush(light), 1.0));
     p.drawRoundedRect(inner, radius, radius);
 
@@ -334,7 +344,8 @@ QImage paintSkinArt(const FontSet& fonts)
 
     paintBackdrop(p);
     paintStars(p);
-    paintBar(p, 30, 15, QColor(70, 30, 120, 120), SkinLayout::panel.left(), SkinLayout::panel.right());
+    paintBar(p, 30, 15, QColor(70, 30, 120, 120), SkinLayout::panel.left(),
+             SkinLayout::panel.right());
     paintGridFloor(p);
     paintScanlines(p);
     paintScreen(p);

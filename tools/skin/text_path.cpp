@@ -11,7 +11,8 @@ QPainterPath textPath(const QString& text, const QFont& font, QPointF origin)
     return path;
 }
 
-QPainterPath centredTextPath(const QString& text, const QFont& font, double centreX, double baseline)
+QPainterPath centredTextPath(const QString& text, const QFont& font, double centreX,
+                             double baseline)
 {
     QPainterPath path = textPath(text, font, {0.0, baseline});
     path.translate(centreX - path.boundingRect().center().x(), 0.0);

@@ -11,7 +11,8 @@ class QString;
 QPainterPath textPath(const QString& text, const QFont& font, QPointF origin);
 
 // The text centred horizontally on centreX, baseline at baseline.
-QPainterPath centredTextPath(const QString& text, const QFont& font, double centreX, double baseline);
+QPainterPath centredTextPath(const QString& text, const QFont& font, double centreX,
+                             double baseline);
 
 // The text centred on centre: across by its ink, up and down by its capital
 // height, so words with and without descenders share one baseline.

@@ -18,7 +18,8 @@ std::map<std::string, const T*> byName(const std::vector<T>& items, const char* 
     std::map<std::string, const T*> map;
     for (const T& item : items)
         if (!map.emplace(item.name, &item).second)
-            throw ScoreError(item.line, std::string(what) + " '" + item.name + "' is defined twice");
+            throw ScoreError(item.line,
+                             std::string(what) + " '" + item.name + "' is defined twice");
     return map;
 }
 
@@ -26,7 +27,8 @@ void checkInstruments(const Score& score)
 {
     for (std::size_t i = 0; i < score.instruments.size(); ++i)
         if (score.instruments[i].number != static_cast<int>(i) + 1)
-            throw ScoreError(score.instruments[i].line, "instruments must be numbered 1, 2, 3 ... in order");
+            throw ScoreError(score.instruments[i].line,
+                             "instruments must be numbered 1, 2, 3 ... in order");
     if (score.instruments.empty())
         throw ScoreError(1, "a score needs at least one instrument");
 }
@@ -39,7 +41,8 @@ XmCell placed(const TrackEvent& ev, const TrackUse& use, int instrumentCount)
     if (c.note >= 1 && c.note <= 96) {
         const int moved = c.note + use.transpose;
         if (moved < 1 || moved > 96)
-            throw ScoreError(ev.line, "transposing by " + std::to_string(use.transpose) + " leaves the note range");
+            throw ScoreError(ev.line, "transposing by " + std::to_string(use.transpose) +
+                                          " leaves the note range");
         c.note = static_cast<std::uint8_t>(moved);
         if (use.volume) {
             const int own = c.volume >= 0x10 && c.volume <= 0x50 ? c.volume - 0x10 : 64;
@@ -49,8 +52,8 @@ XmCell placed(const TrackEvent& ev, const TrackUse& use, int instrumentCount)
     return c;
 }
 
-XmPattern layOut(const PatternDef& def, const std::map<std::string, const Track*>& tracks, int channels,
-    int instrumentCount)
+XmPattern layOut(const PatternDef& def, const std::map<std::string, const Track*>& tracks,
+                 int channels, int instrumentCount)
 {
     XmPattern out;
     out.rows = def.rows;
@@ -61,26 +64,31 @@ XmPattern layOut(const PatternDef& def, const std::map<std::string, const Track*
         for (const TrackUse& use : uses) {
             const auto found = tracks.find(use.track);
             if (found == tracks.end())
-                throw ScoreError(def.line, "pattern '" + def.name + "' uses unknown track '" + use.track + "'");
+                throw ScoreError(def.line, "pattern '" + def.name + "' uses unknown track '" +
+                                               use.track + "'");
             const Track& track = *found->second;
             for (const TrackEvent& ev : track.events) {
                 const int row = start + ev.row + use.delay;
                 if (row >= def.rows && ev.cell.note == kKeyOff)
-                    throw ScoreError(ev.line, "delayed by " + std::to_string(use.delay) + " rows this key-off leaves pattern '"
-                            + def.name + "' and its note would hang");
+                    throw ScoreError(ev.line, "delayed by " + std::to_string(use.delay) +
+                                                  " rows this key-off leaves pattern '" + def.name +
+                                                  "' and its note would hang");
                 if (row >= def.rows)
                     continue;
                 XmCell& cell = out.cells[static_cast<std::size_t>(row * channels + ch)];
                 if (!cell.empty())
-                    throw ScoreError(ev.line, "two events meet on row " + std::to_string(row) + " of channel "
-                            + std::to_string(ch + 1) + " in pattern '" + def.name + "'");
+                    throw ScoreError(ev.line, "two events meet on row " + std::to_string(row) +
+                                                  " of channel " + std::to_string(ch + 1) +
+                                                  " in pattern '" + def.name + "'");
                 cell = placed(ev, use, instrumentCount);
             }
             start += track.rows;
         }
         if (!uses.empty() && start != def.rows)
-            throw ScoreError(def.line, "channel " + std::to_string(ch + 1) + " of pattern '" + def.name + "' has "
-                    + std::to_string(start) + " rows of tracks, the pattern " + std::to_string(def.rows));
+            throw ScoreError(def.line, "channel " + std::to_string(ch + 1) + " of pattern '" +
+                                           def.name + "' has " + std::to_string(start) +
+                                           " rows of tracks, the pattern " +
+                                           std::to_string(def.rows));
     }
     return out;
 }
@@ -88,10 +96,12 @@ XmPattern layOut(const PatternDef& def, const std::map<std::string, const Track*
 // A shuffle is a speed change on every row, long then short: F0a on the even
 // rows, F0b on the odd ones. It goes into a free effect column, preferring an
 // empty cell, and never where a panned channel would still need that column.
-void shuffleRows(XmPattern& p, int channels, std::pair<int, int> ticks, const std::vector<std::optional<int>>& pans,
-    const PatternDef& def)
+void shuffleRows(XmPattern& p, int channels, std::pair<int, int> ticks,
+                 const std::vector<std::optional<int>>& pans, const PatternDef& def)
 {
-    const auto panned = [&](int ch) { return ch < static_cast<int>(pans.size()) && pans[static_cast<std::size_t>(ch)]; };
+    const auto panned = [&](int ch) {
+        return ch < static_cast<int>(pans.size()) && pans[static_cast<std::size_t>(ch)];
+    };
     for (int row = 0; row < p.rows; ++row) {
         XmCell* free = nullptr;
         for (int ch = channels - 1; ch >= 0 && !(free && free->empty()); --ch) {
@@ -102,8 +112,8 @@ void shuffleRows(XmPattern& p, int channels, std::pair<int, int> ticks, const st
                 free = &c;
         }
         if (!free)
-            throw ScoreError(def.line, "pattern '" + def.name + "', row " + std::to_string(row)
-                    + ": no free effect column for the shuffle");
+            throw ScoreError(def.line, "pattern '" + def.name + "', row " + std::to_string(row) +
+                                           ": no free effect column for the shuffle");
         free->effect = 0x0F;
         free->param = static_cast<std::uint8_t>(row % 2 ? ticks.second : ticks.first);
     }
@@ -123,8 +133,9 @@ void panChannel(XmPattern& p, int channels, int channel, int pan, const PatternD
         } else if (c.volume == 0) {
             c.volume = static_cast<std::uint8_t>(0xC0 + pan / 16);
         } else {
-            throw ScoreError(def.line, "pattern '" + def.name + "', row " + std::to_string(row) + ", channel "
-                    + std::to_string(channel + 1) + ": no free column for the channel's panning");
+            throw ScoreError(def.line, "pattern '" + def.name + "', row " + std::to_string(row) +
+                                           ", channel " + std::to_string(channel + 1) +
+                                           ": no free column for the channel's panning");
         }
     }
 }
@@ -153,13 +164,13 @@ std::vector<int> highestNotes(const Arrangement& a, int channels, int instrument
     return highest;
 }
 
-}  // namespace
+} // namespace
 
 Arrangement arrange(const Score& score)
 {
     checkInstruments(score);
     const auto tracks = byName(score.tracks, "track");
-    byName(score.patterns, "pattern");  // only to reject a name given twice
+    byName(score.patterns, "pattern"); // only to reject a name given twice
     const int instrumentCount = static_cast<int>(score.instruments.size());
 
     Arrangement a;
@@ -171,7 +182,8 @@ Arrangement arrange(const Score& score)
             shuffleRows(a.patterns.back(), score.channels, *score.shuffle, score.channelPan, def);
         for (std::size_t ch = 0; ch < score.channelPan.size(); ++ch)
             if (score.channelPan[ch])
-                panChannel(a.patterns.back(), score.channels, static_cast<int>(ch), *score.channelPan[ch], def);
+                panChannel(a.patterns.back(), score.channels, static_cast<int>(ch),
+                           *score.channelPan[ch], def);
     }
     if (score.order.empty())
         throw ScoreError(score.orderLine, "the score has no order");
@@ -190,4 +202,4 @@ Arrangement arrange(const Score& score)
     return a;
 }
 
-}  // namespace tunes
+} // namespace tunes

@@ -8,9 +8,9 @@
 namespace tunes {
 
 struct Arrangement {
-    std::vector<XmPattern> patterns;  // in the order the score defines them
+    std::vector<XmPattern> patterns; // in the order the score defines them
     std::vector<int> order;
-    std::vector<int> highestNote;     // per instrument (index = number - 1), 0 = never played
+    std::vector<int> highestNote; // per instrument (index = number - 1), 0 = never played
 };
 
 // Checks the score's cross references and lays its tracks out as XM patterns.
@@ -18,4 +18,4 @@ struct Arrangement {
 // pattern, a note transposed out of range and the like.
 Arrangement arrange(const Score& score);
 
-}  // namespace tunes
+} // namespace tunes

@@ -19,17 +19,17 @@ std::optional<int> hexDigit(char c)
     return std::nullopt;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<std::uint8_t> parseNote(const std::string& text)
 {
     if (text == "---")
-        return std::uint8_t{ 0 };
+        return std::uint8_t{0};
     if (text == "off" || text == "OFF" || text == "===")
         return kKeyOff;
     if (text.size() != 3)
         return std::nullopt;
-    constexpr std::array<int, 7> semitoneOf{ 9, 11, 0, 2, 4, 5, 7 };  // A..G
+    constexpr std::array<int, 7> semitoneOf{9, 11, 0, 2, 4, 5, 7}; // A..G
     const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
     if (letter < 'A' || letter > 'G' || text[2] < '0' || text[2] > '7')
         return std::nullopt;
@@ -62,7 +62,7 @@ std::optional<Effect> parseEffect(const std::string& text)
     const auto lo = hexDigit(text[2]);
     if (!hi || !lo)
         return std::nullopt;
-    return Effect{ static_cast<std::uint8_t>(type), static_cast<std::uint8_t>(*hi * 16 + *lo) };
+    return Effect{static_cast<std::uint8_t>(type), static_cast<std::uint8_t>(*hi * 16 + *lo)};
 }
 
 std::string noteName(int note)
@@ -71,8 +71,9 @@ std::string noteName(int note)
         return "off";
     if (note < 1 || note > 96)
         return "---";
-    constexpr std::array<const char*, 12> names{ "C-", "C#", "D-", "D#", "E-", "F-", "F#", "G-", "G#", "A-", "A#", "B-" };
+    constexpr std::array<const char*, 12> names{"C-", "C#", "D-", "D#", "E-", "F-",
+                                                "F#", "G-", "G#", "A-", "A#", "B-"};
     return names[(note - 1) % 12] + std::to_string((note - 1) / 12);
 }
 
-}  // namespace tunes
+} // namespace tunes

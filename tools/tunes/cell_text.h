@@ -20,4 +20,4 @@ std::optional<Effect> parseEffect(const std::string& text);
 
 std::string noteName(int note);
 
-}  // namespace tunes
+} // namespace tunes

@@ -20,4 +20,4 @@ private:
 // followed by a Butterworth one) at `ratio` = frequency / cutoff.
 double lowpassGain(double ratio, double resonance);
 
-}  // namespace tunes
+} // namespace tunes

@@ -62,10 +62,11 @@ void finish(std::vector<double>& out, double drive, double rate)
     }
     const std::size_t fade = std::min(out.size() / 4, static_cast<std::size_t>(0.005 * rate));
     for (std::size_t i = 0; i < fade; ++i)
-        out[out.size() - 1 - i] *= 0.5 - 0.5 * std::cos(std::numbers::pi * double(i) / double(fade));
+        out[out.size() - 1 - i] *=
+            0.5 - 0.5 * std::cos(std::numbers::pi * double(i) / double(fade));
 }
 
-}  // namespace
+} // namespace
 
 RenderedSample renderHit(const HitSource& hit, unsigned seed)
 {
@@ -80,4 +81,4 @@ RenderedSample renderHit(const HitSource& hit, unsigned seed)
     return out;
 }
 
-}  // namespace tunes
+} // namespace tunes

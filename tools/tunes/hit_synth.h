@@ -10,4 +10,4 @@ namespace tunes {
 // at its own rate.
 RenderedSample renderHit(const HitSource& hit, unsigned seed);
 
-}  // namespace tunes
+} // namespace tunes

@@ -11,8 +11,8 @@ namespace {
 Wave waveNamed(WordReader& in)
 {
     const std::map<std::string, Wave> names{
-        { "sine", Wave::Sine }, { "triangle", Wave::Triangle }, { "square", Wave::Square },
-        { "pulse", Wave::Pulse }, { "saw", Wave::Saw },
+        {"sine", Wave::Sine},   {"triangle", Wave::Triangle}, {"square", Wave::Square},
+        {"pulse", Wave::Pulse}, {"saw", Wave::Saw},
     };
     const std::string name = in.word("waveform");
     const auto it = names.find(name);
@@ -172,11 +172,14 @@ Envelope readEnvelope(WordReader& in)
         const std::string point = in.word("point");
         const auto colon = point.find(':');
         const auto tick = parseNumber(std::string_view(point).substr(0, colon));
-        const auto value = colon == std::string::npos ? std::nullopt : parseNumber(std::string_view(point).substr(colon + 1));
-        const bool whole = tick && value && *tick == std::floor(*tick) && *value == std::floor(*value);
+        const auto value = colon == std::string::npos
+                               ? std::nullopt
+                               : parseNumber(std::string_view(point).substr(colon + 1));
+        const bool whole =
+            tick && value && *tick == std::floor(*tick) && *value == std::floor(*value);
         if (!whole || *tick < 0 || *tick > 65535 || *value < 0 || *value > 64)
             in.fail("envelope points are tick:value with value 0..64, not '" + point + "'");
-        const EnvelopePoint next{ static_cast<int>(*tick), static_cast<int>(*value) };
+        const EnvelopePoint next{static_cast<int>(*tick), static_cast<int>(*value)};
         if (e.points.empty() ? next.tick != 0 : next.tick <= e.points.back().tick)
             in.fail("envelope ticks start at 0 and rise");
         e.points.push_back(next);
@@ -196,7 +199,8 @@ Envelope readEnvelope(WordReader& in)
 
 AutoVibrato readVibrato(WordReader& in)
 {
-    const std::map<std::string, int> shapes{ { "sine", 0 }, { "square", 1 }, { "rampdown", 2 }, { "rampup", 3 } };
+    const std::map<std::string, int> shapes{
+        {"sine", 0}, {"square", 1}, {"rampdown", 2}, {"rampup", 3}};
     AutoVibrato v;
     const std::string shape = in.word("vibrato shape");
     if (!shapes.contains(shape))
@@ -215,7 +219,7 @@ AutoVibrato readVibrato(WordReader& in)
     return v;
 }
 
-}  // namespace
+} // namespace
 
 InstrumentDef readInstrument(const TextLine& head, const std::vector<TextLine>& body)
 {
@@ -253,8 +257,7 @@ InstrumentDef readInstrument(const TextLine& head, const std::vector<TextLine>& 
             t.layer = readLayer(in);
             if (t.layer->octave < 0 && t.loopCycles % 2 != 0)
                 in.fail("a layer an octave down needs an even loop");
-        }
-        else if (key == "attack")
+        } else if (key == "attack")
             needTone(in).attack = readAttack(in);
         else if (key == "hit")
             hit = readHit(in);
@@ -287,7 +290,8 @@ InstrumentDef readInstrument(const TextLine& head, const std::vector<TextLine>& 
         in.finish();
     }
     if (tone.has_value() == hit.has_value())
-        throw ScoreError(head.number, "instrument '" + def.name + "' needs exactly one of 'wave' or 'hit'");
+        throw ScoreError(head.number,
+                         "instrument '" + def.name + "' needs exactly one of 'wave' or 'hit'");
     if (hit && !hit->body && !hit->noise)
         throw ScoreError(head.number, "hit '" + def.name + "' needs a body or noise");
     if (tone)
@@ -297,4 +301,4 @@ InstrumentDef readInstrument(const TextLine& head, const std::vector<TextLine>& 
     return def;
 }
 
-}  // namespace tunes
+} // namespace tunes

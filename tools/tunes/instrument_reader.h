@@ -10,4 +10,4 @@ namespace tunes {
 // Reads the lines between "instrument N name" and "end".
 InstrumentDef readInstrument(const TextLine& head, const std::vector<TextLine>& body);
 
-}  // namespace tunes
+} // namespace tunes

@@ -24,12 +24,13 @@ std::string readText(const std::filesystem::path& path)
 void writeBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     if (!out.flush())
         throw std::runtime_error("cannot write " + path.string());
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -42,7 +43,8 @@ int main(int argc, char** argv)
     for (int i = 2; i < argc; ++i) {
         const std::filesystem::path score = argv[i];
         try {
-            const auto bytes = tunes::writeXm(tunes::buildModule(tunes::readScore(readText(score))));
+            const auto bytes =
+                tunes::writeXm(tunes::buildModule(tunes::readScore(readText(score))));
             const auto target = outDir / score.stem().replace_extension(".xm");
             writeBytes(target, bytes);
             std::cout << target.string() << ": " << bytes.size() << " bytes\n";

@@ -28,4 +28,4 @@ private:
     std::uint32_t state_;
 };
 
-}  // namespace tunes
+} // namespace tunes

@@ -27,11 +27,12 @@ std::vector<std::int16_t> quantise(const std::vector<double>& frames, double lev
     std::vector<std::int16_t> out;
     out.reserve(frames.size());
     for (double v : frames)
-        out.push_back(static_cast<std::int16_t>(std::lround(std::clamp(v / peak * level, -1.0, 1.0) * full)));
+        out.push_back(
+            static_cast<std::int16_t>(std::lround(std::clamp(v / peak * level, -1.0, 1.0) * full)));
     return out;
 }
 
-}  // namespace
+} // namespace
 
 XmInstrument makeInstrument(const InstrumentDef& def, int highestNote)
 {
@@ -58,8 +59,9 @@ XmInstrument makeInstrument(const InstrumentDef& def, int highestNote)
     s.relativeNote = tuning.relativeNote;
     s.finetune = tuning.finetune;
     if (s.relativeNote < -96 || s.relativeNote > 95)
-        throw ScoreError(def.line, "instrument '" + def.name + "' is pitched out of XM's range; change its cycle or rate");
+        throw ScoreError(def.line, "instrument '" + def.name +
+                                       "' is pitched out of XM's range; change its cycle or rate");
     return ins;
 }
 
-}  // namespace tunes
+} // namespace tunes

@@ -10,4 +10,4 @@ namespace tunes {
 // note and finetune.
 XmInstrument makeInstrument(const InstrumentDef& def, int highestNote);
 
-}  // namespace tunes
+} // namespace tunes

@@ -9,11 +9,13 @@ namespace tunes {
 class ScoreError : public std::runtime_error {
 public:
     ScoreError(int line, const std::string& what)
-        : std::runtime_error("line " + std::to_string(line) + ": " + what), line_(line) {}
+        : std::runtime_error("line " + std::to_string(line) + ": " + what), line_(line)
+    {
+    }
     int line() const { return line_; }
 
 private:
     int line_;
 };
 
-}  // namespace tunes
+} // namespace tunes

@@ -94,7 +94,8 @@ TrackUse readTrackUse(WordReader& in, const std::string& text)
         while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])))
             ++end;
         if (end == i || end - i > 3)
-            in.fail("'" + text + "': a number of up to three digits must follow '" + std::string(1, mod) + "'");
+            in.fail("'" + text + "': a number of up to three digits must follow '" +
+                    std::string(1, mod) + "'");
         const int value = std::stoi(text.substr(i, end - i));
         i = end;
         if (mod == '+')
@@ -144,8 +145,7 @@ void readHeaderLine(const TextLine& line, Score& score)
         score.title = in.rest();
         if (score.title.size() > 20)
             in.fail("an XM title holds 20 characters");
-    }
-    else if (key == "channels")
+    } else if (key == "channels")
         score.channels = in.integer("channels", 2, 32);
     else if (key == "speed")
         score.speed = in.integer("speed", 1, 31);
@@ -153,16 +153,14 @@ void readHeaderLine(const TextLine& line, Score& score)
         score.bpm = in.integer("bpm", 32, 255);
     else if (key == "shuffle") {
         const int even = in.integer("ticks of the even rows", 1, 31);
-        score.shuffle = std::pair{ even, in.integer("ticks of the odd rows", 1, 31) };
-    }
-    else if (key == "restart")
+        score.shuffle = std::pair{even, in.integer("ticks of the odd rows", 1, 31)};
+    } else if (key == "restart")
         score.restart = in.integer("restart", 0, 255);
     else if (key == "pan") {
         const auto channel = static_cast<std::size_t>(in.integer("channel", 1, score.channels));
         score.channelPan.resize(std::max(score.channelPan.size(), channel));
         score.channelPan[channel - 1] = in.integer("pan", 0, 255);
-    }
-    else if (key == "order")
+    } else if (key == "order")
         for (score.orderLine = line.number; !in.done();)
             score.order.push_back(readName(in, "pattern name"));
     else
@@ -170,7 +168,7 @@ void readHeaderLine(const TextLine& line, Score& score)
     in.finish();
 }
 
-}  // namespace
+} // namespace
 
 Score readScore(const std::string& text)
 {
@@ -205,4 +203,4 @@ Score readScore(const std::string& text)
     return score;
 }
 
-}  // namespace tunes
+} // namespace tunes

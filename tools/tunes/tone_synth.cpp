@@ -18,7 +18,7 @@ namespace {
 
 constexpr double kC4Hz = 261.6255653;
 constexpr double kTopHz = 18000.0;
-constexpr double kAttackDecays = 6.0;  // the attack noise is this many decays long
+constexpr double kAttackDecays = 6.0; // the attack noise is this many decays long
 
 // One band-limited oscillator: a shape, and how many cycles each of its voices fits into the loop.
 struct Oscillator {
@@ -31,7 +31,7 @@ struct Oscillator {
 
 struct Partial {
     double amplitude = 0;
-    double phase = 0;  // cycles
+    double phase = 0; // cycles
 };
 
 // Fourier series of the basic shapes; scale does not matter, the sample is normalised later.
@@ -40,15 +40,15 @@ Partial partial(Wave wave, double duty, int h)
     const bool odd = h % 2 == 1;
     switch (wave) {
     case Wave::Sine:
-        return { h == 1 ? 1.0 : 0.0, 0 };
+        return {h == 1 ? 1.0 : 0.0, 0};
     case Wave::Saw:
-        return { 1.0 / h, 0 };
+        return {1.0 / h, 0};
     case Wave::Square:
-        return { odd ? 1.0 / h : 0.0, 0 };
+        return {odd ? 1.0 / h : 0.0, 0};
     case Wave::Triangle:
-        return { odd ? ((h / 2) % 2 ? -1.0 : 1.0) / (double(h) * h) : 0.0, 0 };
+        return {odd ? ((h / 2) % 2 ? -1.0 : 1.0) / (double(h) * h) : 0.0, 0};
     case Wave::Pulse:
-        return { std::sin(std::numbers::pi * h * duty) / h, 0.25 };
+        return {std::sin(std::numbers::pi * h * duty) / h, 0.25};
     }
     return {};
 }
@@ -56,7 +56,8 @@ Partial partial(Wave wave, double duty, int h)
 // A centred pulse widening and narrowing once per loop.
 double pulseAmplitude(const Oscillator& o, int h, std::size_t frame, std::int64_t loopFrames)
 {
-    const double lfo = std::sin(2.0 * std::numbers::pi * double(std::int64_t(frame) % loopFrames) / double(loopFrames));
+    const double lfo = std::sin(2.0 * std::numbers::pi * double(std::int64_t(frame) % loopFrames) /
+                                double(loopFrames));
     return std::sin(std::numbers::pi * h * (o.duty + o.pwm * lfo)) / h;
 }
 
@@ -77,13 +78,13 @@ std::vector<int> voiceCycles(const ToneSource& t)
 
 std::vector<Oscillator> oscillatorsOf(const ToneSource& t)
 {
-    std::vector<Oscillator> out{ { t.wave, t.duty, t.pwm, 1.0, voiceCycles(t) } };
+    std::vector<Oscillator> out{{t.wave, t.duty, t.pwm, 1.0, voiceCycles(t)}};
     if (t.layer) {
         const ToneLayer& l = *t.layer;
         const int c = l.octave >= 0 ? t.loopCycles << l.octave : t.loopCycles >> -l.octave;
         if (c < 1 || (l.octave < 0 && t.loopCycles % (1 << -l.octave) != 0))
             throw std::invalid_argument("a layer octaves down needs a loop that divides evenly");
-        out.push_back({ l.wave, l.duty, 0.0, l.level, { c } });
+        out.push_back({l.wave, l.duty, 0.0, l.level, {c}});
     }
     return out;
 }
@@ -98,8 +99,8 @@ double cutoffAt(const ToneSource& t, std::size_t frame, std::size_t sweepFrames)
     return t.cutoffFrom * std::pow(t.cutoffTo / t.cutoffFrom, x);
 }
 
-void addOscillator(std::vector<double>& frames, const ToneSource& t, const Oscillator& o, double limit,
-    std::int64_t loopFrames, std::size_t sweepFrames, Noise& noise)
+void addOscillator(std::vector<double>& frames, const ToneSource& t, const Oscillator& o,
+                   double limit, std::int64_t loopFrames, std::size_t sweepFrames, Noise& noise)
 {
     for (int c : o.cycles) {
         const double start = noise.unit();
@@ -117,7 +118,8 @@ void addOscillator(std::vector<double>& frames, const ToneSource& t, const Oscil
                 }
                 const std::int64_t turns = (std::int64_t(h) * c * std::int64_t(n)) % loopFrames;
                 const double phase = double(turns) / double(loopFrames) + h * start + p.phase;
-                const double amplitude = o.pwm > 0 ? pulseAmplitude(o, h, n, loopFrames) : p.amplitude;
+                const double amplitude =
+                    o.pwm > 0 ? pulseAmplitude(o, h, n, loopFrames) : p.amplitude;
                 frames[n] += o.level * amplitude * gain * std::sin(2.0 * std::numbers::pi * phase);
             }
         }
@@ -126,16 +128,18 @@ void addOscillator(std::vector<double>& frames, const ToneSource& t, const Oscil
 
 void addSub(std::vector<double>& frames, const ToneSource& t, std::int64_t loopFrames)
 {
-    const int c = t.loopCycles / 2;  // an octave below the first voice
+    const int c = t.loopCycles / 2; // an octave below the first voice
     const double gain = t.cutoffTo > 0 ? lowpassGain(0.5 / t.cutoffTo, t.resonance) : 1.0;
     for (std::size_t n = 0; n < frames.size(); ++n) {
         const std::int64_t turns = (std::int64_t(c) * std::int64_t(n)) % loopFrames;
-        frames[n] += t.sub * gain * std::sin(2.0 * std::numbers::pi * double(turns) / double(loopFrames));
+        frames[n] +=
+            t.sub * gain * std::sin(2.0 * std::numbers::pi * double(turns) / double(loopFrames));
     }
 }
 
 // Noise scaled to the tone's own peak, falling away before the loop starts.
-void addAttack(std::vector<double>& frames, const AttackNoise& a, double rate, std::size_t until, Noise& noise)
+void addAttack(std::vector<double>& frames, const AttackNoise& a, double rate, std::size_t until,
+               Noise& noise)
 {
     double peak = 1e-12;
     for (double v : frames)
@@ -148,12 +152,12 @@ void addAttack(std::vector<double>& frames, const AttackNoise& a, double rate, s
         double x = noise.bipolar();
         if (high)
             x = high->run(x);
-        const double fade = 1.0 - double(n) / double(until);  // reaches 0 exactly at the loop
+        const double fade = 1.0 - double(n) / double(until); // reaches 0 exactly at the loop
         frames[n] += a.level * peak * std::exp(-double(n) / decayFrames) * fade * x;
     }
 }
 
-}  // namespace
+} // namespace
 
 RenderedSample renderTone(const ToneSource& t, int highestNote, unsigned seed)
 {
@@ -168,15 +172,18 @@ RenderedSample renderTone(const ToneSource& t, int highestNote, unsigned seed)
     RenderedSample out;
     out.rateAtC4 = nearestTuning(kC4Hz * t.cycle).rate;
     const std::int64_t loopFrames = std::llround(out.rateAtC4 * mean / kC4Hz);
-    const auto framesOf = [&](double ms) { return static_cast<std::size_t>(std::lround(ms / 1000.0 * out.rateAtC4)); };
+    const auto framesOf = [&](double ms) {
+        return static_cast<std::size_t>(std::lround(ms / 1000.0 * out.rateAtC4));
+    };
     const std::size_t sweepFrames = framesOf(t.sweepMs);
     const std::size_t attackFrames = t.attack ? framesOf(kAttackDecays * t.attack->decayMs) : 0;
     out.loopStart = std::max(sweepFrames, attackFrames);
     out.loopLength = static_cast<std::size_t>(loopFrames);
     out.frames.assign(out.loopStart + out.loopLength, 0.0);
 
-    const double topRate = out.rateAtC4 * std::pow(2.0, ((highestNote ? highestNote : kNoteC4) - kNoteC4) / 12.0);
-    const double limit = std::min(0.45, kTopHz / topRate);  // cycles per frame
+    const double topRate =
+        out.rateAtC4 * std::pow(2.0, ((highestNote ? highestNote : kNoteC4) - kNoteC4) / 12.0);
+    const double limit = std::min(0.45, kTopHz / topRate); // cycles per frame
     Noise noise(seed);
 
     for (const Oscillator& o : oscillators)
@@ -188,4 +195,4 @@ RenderedSample renderTone(const ToneSource& t, int highestNote, unsigned seed)
     return out;
 }
 
-}  // namespace tunes
+} // namespace tunes

@@ -10,4 +10,4 @@ namespace tunes {
 // `highestNote` are left out, so high notes do not alias.
 RenderedSample renderTone(const ToneSource& tone, int highestNote, unsigned seed);
 
-}  // namespace tunes
+} // namespace tunes

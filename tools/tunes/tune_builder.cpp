@@ -18,8 +18,9 @@ XmModule buildModule(const Score& score)
     m.order = std::move(arrangement.order);
     m.patterns = std::move(arrangement.patterns);
     for (const InstrumentDef& def : score.instruments)
-        m.instruments.push_back(makeInstrument(def, arrangement.highestNote[static_cast<std::size_t>(def.number - 1)]));
+        m.instruments.push_back(
+            makeInstrument(def, arrangement.highestNote[static_cast<std::size_t>(def.number - 1)]));
     return m;
 }
 
-}  // namespace tunes
+} // namespace tunes

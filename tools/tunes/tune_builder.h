@@ -9,4 +9,4 @@ namespace tunes {
 // synthesised instruments.
 XmModule buildModule(const Score& score);
 
-}  // namespace tunes
+} // namespace tunes

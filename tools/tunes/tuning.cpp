@@ -14,4 +14,4 @@ XmTuning nearestTuning(double rateAtC4)
     return t;
 }
 
-}  // namespace tunes
+} // namespace tunes

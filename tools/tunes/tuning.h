@@ -13,4 +13,4 @@ struct XmTuning {
 // (multiples of 8): players honour those exactly, finer ones are rounded.
 XmTuning nearestTuning(double rateAtC4);
 
-}  // namespace tunes
+} // namespace tunes

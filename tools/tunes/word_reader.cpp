@@ -23,7 +23,7 @@ std::vector<TextLine> splitLines(const std::string& text)
     std::istringstream in(text);
     std::string raw;
     for (int number = 1; std::getline(in, raw); ++number) {
-        TextLine line{ number, {} };
+        TextLine line{number, {}};
         std::istringstream words(raw);
         for (std::string w; words >> w && w[0] != '#';)
             line.words.push_back(w);
@@ -103,4 +103,4 @@ void WordReader::fail(const std::string& what) const
     throw ScoreError(line_.number, what);
 }
 
-}  // namespace tunes
+} // namespace tunes

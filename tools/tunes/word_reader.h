@@ -31,7 +31,7 @@ public:
     double number(const char* what, double lo, double hi);
     int integer(const char* what, int lo, int hi);
     bool take(const std::string& keyword);
-    std::string rest();  // the remaining words joined by single spaces
+    std::string rest(); // the remaining words joined by single spaces
     void finish() const;
     [[noreturn]] void fail(const std::string& what) const;
 
@@ -40,4 +40,4 @@ private:
     std::size_t next_;
 };
 
-}  // namespace tunes
+} // namespace tunes

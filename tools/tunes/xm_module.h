@@ -9,13 +9,16 @@
 namespace tunes {
 
 struct XmCell {
-    std::uint8_t note = 0;        // 1..96, 97 = key off, 0 = none
-    std::uint8_t instrument = 0;  // 1-based, 0 = none
-    std::uint8_t volume = 0;      // volume column byte
+    std::uint8_t note = 0;       // 1..96, 97 = key off, 0 = none
+    std::uint8_t instrument = 0; // 1-based, 0 = none
+    std::uint8_t volume = 0;     // volume column byte
     std::uint8_t effect = 0;
     std::uint8_t param = 0;
 
-    bool empty() const { return note == 0 && instrument == 0 && volume == 0 && effect == 0 && param == 0; }
+    bool empty() const
+    {
+        return note == 0 && instrument == 0 && volume == 0 && effect == 0 && param == 0;
+    }
     bool operator==(const XmCell&) const = default;
 };
 
@@ -24,12 +27,12 @@ inline constexpr int kNoteC4 = 49;
 
 struct XmPattern {
     int rows = 64;
-    std::vector<XmCell> cells;  // row-major, rows x channels
+    std::vector<XmCell> cells; // row-major, rows x channels
 };
 
 struct EnvelopePoint {
     int tick = 0;
-    int value = 0;  // 0..64
+    int value = 0; // 0..64
 };
 
 struct Envelope {
@@ -40,18 +43,18 @@ struct Envelope {
 };
 
 struct AutoVibrato {
-    int waveform = 0;  // 0 sine, 1 square, 2/3 ramps
+    int waveform = 0; // 0 sine, 1 square, 2/3 ramps
     int sweep = 0;
-    int depth = 0;     // 0 = off
+    int depth = 0; // 0 = off
     int rate = 0;
 };
 
 struct XmSample {
     std::string name;
     bool sixteenBit = false;
-    std::vector<std::int16_t> frames;  // 8-bit samples hold -128..127
-    std::uint32_t loopStart = 0;       // frames
-    std::uint32_t loopLength = 0;      // frames, 0 = no loop
+    std::vector<std::int16_t> frames; // 8-bit samples hold -128..127
+    std::uint32_t loopStart = 0;      // frames
+    std::uint32_t loopLength = 0;     // frames, 0 = no loop
     int volume = 64;
     int finetune = 0;
     int pan = 128;
@@ -78,4 +81,4 @@ struct XmModule {
     std::vector<XmInstrument> instruments;
 };
 
-}  // namespace tunes
+} // namespace tunes

@@ -10,14 +10,25 @@ namespace {
 class ByteSink {
 public:
     void u8(int v) { bytes_.push_back(static_cast<std::uint8_t>(v)); }
-    void u16(int v) { u8(v & 0xFF); u8((v >> 8) & 0xFF); }
-    void u32(std::uint32_t v) { u16(static_cast<int>(v & 0xFFFF)); u16(static_cast<int>(v >> 16)); }
+    void u16(int v)
+    {
+        u8(v & 0xFF);
+        u8((v >> 8) & 0xFF);
+    }
+    void u32(std::uint32_t v)
+    {
+        u16(static_cast<int>(v & 0xFFFF));
+        u16(static_cast<int>(v >> 16));
+    }
     void text(const std::string& s, std::size_t width)
     {
         for (std::size_t i = 0; i < width; ++i)
             u8(i < s.size() ? static_cast<unsigned char>(s[i]) : ' ');
     }
-    void append(const std::vector<std::uint8_t>& more) { bytes_.insert(bytes_.end(), more.begin(), more.end()); }
+    void append(const std::vector<std::uint8_t>& more)
+    {
+        bytes_.insert(bytes_.end(), more.begin(), more.end());
+    }
     std::vector<std::uint8_t> take() { return std::move(bytes_); }
 
 private:
@@ -32,15 +43,18 @@ void require(bool ok, const std::string& what)
 
 void checkModule(const XmModule& m)
 {
-    require(m.channels >= 2 && m.channels <= 32 && m.channels % 2 == 0, "channels must be even, 2..32");
+    require(m.channels >= 2 && m.channels <= 32 && m.channels % 2 == 0,
+            "channels must be even, 2..32");
     require(m.speed >= 1 && m.speed <= 31, "speed 1..31");
     require(m.bpm >= 32 && m.bpm <= 255, "BPM 32..255");
     require(!m.order.empty() && m.order.size() <= 256, "order length 1..256");
-    require(m.restart >= 0 && m.restart < static_cast<int>(m.order.size()), "restart inside the order");
+    require(m.restart >= 0 && m.restart < static_cast<int>(m.order.size()),
+            "restart inside the order");
     require(!m.patterns.empty() && m.patterns.size() <= 256, "1..256 patterns");
     require(!m.instruments.empty() && m.instruments.size() <= 128, "1..128 instruments");
     for (int p : m.order)
-        require(p >= 0 && p < static_cast<int>(m.patterns.size()), "order entry names a stored pattern");
+        require(p >= 0 && p < static_cast<int>(m.patterns.size()),
+                "order entry names a stored pattern");
 }
 
 std::vector<std::uint8_t> packPattern(const XmPattern& p, int channels)
@@ -52,13 +66,18 @@ std::vector<std::uint8_t> packPattern(const XmPattern& p, int channels)
         require(c.note <= kKeyOff, "note 0..97");
         const bool full = c.note && c.instrument && c.volume && c.effect && c.param;
         if (full) {
-            out.u8(c.note); out.u8(c.instrument); out.u8(c.volume); out.u8(c.effect); out.u8(c.param);
+            out.u8(c.note);
+            out.u8(c.instrument);
+            out.u8(c.volume);
+            out.u8(c.effect);
+            out.u8(c.param);
             continue;
         }
-        const int flags = (c.note ? 0x01 : 0) | (c.instrument ? 0x02 : 0) | (c.volume ? 0x04 : 0)
-            | (c.effect ? 0x08 : 0) | (c.param ? 0x10 : 0);
+        const int flags = (c.note ? 0x01 : 0) | (c.instrument ? 0x02 : 0) | (c.volume ? 0x04 : 0) |
+                          (c.effect ? 0x08 : 0) | (c.param ? 0x10 : 0);
         out.u8(0x80 | flags);
-        for (int field : { int(c.note), int(c.instrument), int(c.volume), int(c.effect), int(c.param) })
+        for (int field :
+             {int(c.note), int(c.instrument), int(c.volume), int(c.effect), int(c.param)})
             if (field)
                 out.u8(field);
     }
@@ -118,7 +137,9 @@ void writeInstrument(ByteSink& out, const XmInstrument& ins)
     out.u8(ins.volumeEnvelope.sustain.value_or(0));
     out.u8(ins.volumeEnvelope.loopStart.value_or(0));
     out.u8(ins.volumeEnvelope.loopEnd.value_or(0));
-    out.u8(0); out.u8(0); out.u8(0);
+    out.u8(0);
+    out.u8(0);
+    out.u8(0);
     out.u8(envelopeFlags(ins.volumeEnvelope));
     out.u8(0);
     out.u8(ins.vibrato.waveform);
@@ -142,7 +163,7 @@ void writeInstrument(ByteSink& out, const XmInstrument& ins)
     out.append(sampleData(s));
 }
 
-}  // namespace
+} // namespace
 
 std::vector<std::uint8_t> writeXm(const XmModule& m)
 {
@@ -179,4 +200,4 @@ std::vector<std::uint8_t> writeXm(const XmModule& m)
     return out.take();
 }
 
-}  // namespace tunes
+} // namespace tunes

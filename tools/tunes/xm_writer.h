@@ -11,4 +11,4 @@ namespace tunes {
 // Throws std::invalid_argument if the module breaks a limit of the format.
 std::vector<std::uint8_t> writeXm(const XmModule& module);
 
-}  // namespace tunes
+} // namespace tunes
