@@ -10,9 +10,9 @@ PACKAGES := g++ make cmake pkg-config qt6-base-dev libgl-dev libjpeg-dev \
             libopenmpt-dev libsdl2-dev libpulse-dev libgtest-dev fonts-liberation2 xdg-utils \
             xvfb xauth xdotool x11-utils libx11-dev libxext-dev xmp qt6-wayland \
             dpkg-dev file desktop-file-utils appstream lintian devscripts man-db groff-base \
-            pulseaudio
+            pulseaudio clang-format
 
-.PHONY: all deps configure build run test package bench resources clean
+.PHONY: all deps configure build run test asan package bench resources clean
 
 # cmake --build runs make again below this one: no "Entering directory" lines.
 MAKEFLAGS += --no-print-directory
@@ -33,8 +33,16 @@ run: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS) --target velmoran
 	./$(BUILD_DIR)/velmoran
 
+# Every test, then the unit and widget tests again under AddressSanitizer
+# and UndefinedBehaviorSanitizer, so that a memory fault fails too.
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	@$(MAKE) asan
+
+asan: deps
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
 
 # The .deb, into $(BUILD_DIR); its Depends are read off the binary.
 package: build
