@@ -21,14 +21,14 @@ QFont ArialBold()
     return font;
 }
 
-void StyleLabel(QLabel& label, QPoint at, const QString& text, QColor colour)
+// Colour, font and size: laying out the text is what loads the font
+// database, so it waits until the window has been drawn once.
+void DressText(QLabel& label, const QFont& font, QColor colour)
 {
     QPalette palette = label.palette();
     palette.setColor(QPalette::WindowText, colour);
     label.setPalette(palette);
-    label.setText(text);
-    label.setTextFormat(Qt::PlainText);
-    label.move(at);
+    label.setFont(font);
     label.adjustSize();
 }
 
@@ -52,41 +52,66 @@ void ApplyFormLook(QWidget& form)
 QLabel* MakeLabel(QWidget* form, QPoint at, const QString& text)
 {
     auto* label = new QLabel(form);
-    label->setFont(ArialBold());
-    StyleLabel(*label, at, text, Qt::white);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->move(at);
     return label;
+}
+
+void DressLabel(QLabel& label)
+{
+    DressText(label, ArialBold(), Qt::white);
 }
 
 TClickLabel* MakeMailLink(QWidget* form, QPoint at, const QString& text)
 {
     auto* link = new TClickLabel(form);
+    link->setCursor(Qt::PointingHandCursor);
+    link->setTextFormat(Qt::PlainText);
+    link->setText(text);
+    link->move(at);
+    return link;
+}
+
+void DressMailLink(TClickLabel& link)
+{
     QFont font = ArialBold();
     font.setUnderline(true);
-    link->setFont(font);
-    link->setCursor(Qt::PointingHandCursor);
-    StyleLabel(*link, at, text, Silver);
-    return link;
+    DressText(link, font, Silver);
 }
 
 TImgBtn* MakeImageButton(QWidget* form, QPoint at, const QString& word)
 {
     auto* button = new TImgBtn(form);
-    const ButtonPictures pictures = LoadButtonPictures(word);
-    button->setPictures(pictures.normal, pictures.hover, pictures.pressed);
     button->move(at);
     button->setAccessibleName(word);
     return button;
 }
 
+void ShowNormalPicture(TImgBtn& button)
+{
+    button.setPictures(LoadButtonPicture(button.accessibleName(), ButtonLook::Normal), {}, {});
+}
+
+void DressImageButton(TImgBtn& button)
+{
+    const ButtonPictures pictures = LoadButtonPictures(button.accessibleName());
+    button.setPictures(pictures.normal, pictures.hover, pictures.pressed);
+}
+
 TMemo* MakeMemo(QWidget* form, const QRect& geometry, bool wantReturns)
 {
     auto* memo = new TMemo(form);
-    memo->setFont(ArialBold());
-    QPalette palette = memo->palette();
-    palette.setColor(QPalette::Text, Qt::black);
-    memo->setPalette(palette);
     memo->setWantReturns(wantReturns);
     memo->setLineWrapMode(wantReturns ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     memo->setGeometry(geometry);
     return memo;
+}
+
+void DressMemo(TMemo& memo)
+{
+    memo.setFont(ArialBold());
+    QPalette palette = memo.palette();
+    palette.setColor(QPalette::Text, Qt::black);
+    memo.setPalette(palette);
 }

@@ -65,6 +65,9 @@ void TForm1::buildControls()
     Label4 = MakeMailLink(this, QPoint(160, 90), QString::fromLatin1(ApplicationAddress));
     Memo1 = MakeMemo(this, QRect(64, 80, 265, 14), false);
     Memo2 = MakeMemo(this, QRect(64, 80, 265, 28), true);
+    // The first drawing shows the skin, begin and close, and no text.
+    ShowNormalPicture(*ImgBtn1);
+    ShowNormalPicture(*ImgBtn4);
 
     Label1->hide();
     ImgBtn2->hide();
@@ -85,6 +88,20 @@ void TForm1::buildControls()
     MidasPlay1->setMessagePresenter(seams_.playerMessages ? seams_.playerMessages
                                                           : ShowPlayerMessage);
     MidasPlay1->setSilent(seams_.silent);
+}
+
+void TForm1::dressControls()
+{
+    if (dressed_)
+        return;
+    dressed_ = true;
+    for (QLabel* label : {Label1, Label2, Label3})
+        DressLabel(*label);
+    DressMailLink(*Label4);
+    for (TImgBtn* button : {ImgBtn1, ImgBtn2, ImgBtn3, ImgBtn4})
+        DressImageButton(*button);
+    DressMemo(*Memo1);
+    DressMemo(*Memo2);
 }
 
 void TForm1::connectHandlers()
@@ -110,6 +127,7 @@ void TForm1::FormCreate()
     // first drawing of the window (by some 10 ms on two cores): it waits for it.
     MidasPlay1->holdStart();
     AfterFirstPaint(*this, [this] {
+        dressControls();
         malloc_trim(0); // what building the window freed goes back before the music grows
         MidasPlay1->releaseStart();
     });
@@ -145,6 +163,7 @@ void TForm1::runHandler(const std::function<void()>& handler)
 
 void TForm1::ImgBtn1Click()
 {
+    dressControls(); // an applicant quicker than the first drawing
     parkFocus(ImgBtn1);
     ImgBtn2->show();
     ImgBtn1->hide();

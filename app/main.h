@@ -67,6 +67,8 @@ protected:
 private:
     void buildControls();
     void connectHandlers();
+    // Fonts, colours and pictures of the controls: after the first drawing.
+    void dressControls();
     void setPrompt(const QString& text);
     void parkFocus(QWidget* leaving);
     // Runs a handler; a failure that leaves it is shown in the error box
@@ -77,5 +79,6 @@ private:
     ScratchTune scratchTune_; // holds TunePath's file and its lock
 
     bool shownOnce_ = false;
+    bool dressed_ = false;
     bool closed_ = false;
 };

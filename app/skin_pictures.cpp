@@ -26,13 +26,17 @@ QImage SkinPicture()
     return skin;
 }
 
+QImage LoadButtonPicture(const QString& name, ButtonLook look)
+{
+    const char* const looks[] = {"normal", "hover", "pressed"};
+    return DecodeJpeg(ReadResource(
+        QStringLiteral(":/buttons/%1_%2.jpg").arg(name, QLatin1String(looks[int(look)]))));
+}
+
 ButtonPictures LoadButtonPictures(const QString& name)
 {
-    const auto load = [&](const char* look) {
-        return DecodeJpeg(
-            ReadResource(QStringLiteral(":/buttons/%1_%2.jpg").arg(name, QLatin1String(look))));
-    };
-    return {load("normal"), load("hover"), load("pressed")};
+    return {LoadButtonPicture(name, ButtonLook::Normal), LoadButtonPicture(name, ButtonLook::Hover),
+            LoadButtonPicture(name, ButtonLook::Pressed)};
 }
 
 QImage ProgramIcon(int size)

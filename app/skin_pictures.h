@@ -12,7 +12,10 @@ struct ButtonPictures {
     QImage pressed;
 };
 
-// The three looks of the button named begin, next, finish or close.
+enum class ButtonLook { Normal, Hover, Pressed };
+
+// One look, or all three, of the button named begin, next, finish or close.
+QImage LoadButtonPicture(const QString& name, ButtonLook look);
 ButtonPictures LoadButtonPictures(const QString& name);
 
 QImage ProgramIcon(int size);

@@ -102,6 +102,9 @@ run_one() {
         minimal_window)
             probe+=(--window)
             command=("$bench/minimal_window" "$skin") ;;
+        minimal_textless)
+            probe+=(--window)
+            command=("$bench/minimal_window" --no-text "$skin") ;;
         yad)
             probe+=(--window)
             command=(yad --form --title="Application" "${yad_fields[@]}") ;;
@@ -134,7 +137,7 @@ run_one() {
     echo "round=$round program=$program audio=$audio tune=$played $figures $extra"
 }
 
-programs=(velmoran minimal_window yad zenity plain_player openmpt123 velmoran@dummy plain_player@dummy)
+programs=(velmoran minimal_textless minimal_window yad zenity plain_player openmpt123 velmoran@dummy plain_player@dummy)
 
 # One warm-up round, not counted: caches filled, a first tune known.
 for entry in "${programs[@]}"; do

@@ -42,10 +42,10 @@ void TImgBtn::paintEvent(QPaintEvent*)
     QPainter painter(this);
     switch (look()) {
     case Look::Pressed:
-        painter.drawImage(0, 0, pressed_);
+        painter.drawImage(0, 0, pressed_.isNull() ? normal_ : pressed_);
         break;
     case Look::Hover:
-        painter.drawImage(0, 0, hover_);
+        painter.drawImage(0, 0, hover_.isNull() ? normal_ : hover_);
         break;
     case Look::Normal:
         painter.drawImage(0, 0, normal_);

@@ -16,6 +16,7 @@ public:
 
     explicit TImgBtn(QWidget* parent = nullptr);
 
+    // A null hover or pressed picture shows the normal one in its place.
     void setPictures(const QImage& normal, const QImage& hover, const QImage& pressed);
     Look look() const;
 

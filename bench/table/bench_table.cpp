@@ -18,8 +18,10 @@ struct Column {
 };
 
 const std::vector<Column> Columns = {
-    {"velmoran", "velmoran"},     {"minimal_window", "minimal Qt"}, {"yad", "yad --form"},
-    {"zenity", "zenity --forms"}, {"plain_player", "plain player"}, {"openmpt123", "openmpt123"},
+    {"velmoran", "velmoran"},         {"minimal_textless", "minimal Qt, no text"},
+    {"minimal_window", "minimal Qt"}, {"yad", "yad --form"},
+    {"zenity", "zenity --forms"},     {"plain_player", "plain player"},
+    {"openmpt123", "openmpt123"},
 };
 
 std::string TitleOf(const std::string& program)

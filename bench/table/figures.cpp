@@ -5,7 +5,7 @@
 
 namespace {
 
-const std::vector<std::string> Windows = {"minimal_window", "yad", "zenity"};
+const std::vector<std::string> Windows = {"minimal_textless", "minimal_window", "yad", "zenity"};
 
 // The value below which the share p of the values lies, interpolated between
 // neighbours; values must not be empty.
@@ -55,30 +55,33 @@ const std::vector<Figure>& Figures()
          1,
          false,
          Windows,
-         {{"minimal_window", 1.15, false}, {"yad", 1.0, true}, {"zenity", 1.0, true}},
+         {{"minimal_textless", 1.05, false},
+          {"minimal_window", 1.0, true},
+          {"yad", 1.0, true},
+          {"zenity", 1.0, true}},
          {},
          {},
-         "<= 1.15 x minimal Qt, below yad and zenity"},
+         "<= 1.05 x text-less minimal Qt, below minimal Qt, yad and zenity"},
         {"launch to first paint (ms)",
          "paint_ms",
          "pulse",
          1,
          false,
          Windows,
-         {{"minimal_window", 1.25, false}},
+         {{"minimal_textless", 1.05, false}, {"minimal_window", 1.0, true}},
          {},
          {},
-         "<= 1.25 x minimal Qt"},
+         "<= 1.05 x text-less minimal Qt, below minimal Qt"},
         {"peak RSS (MiB)",
          "rss_kb",
          "pulse",
          1.0 / 1024,
          false,
          Windows,
-         {{"minimal_window", 1.25, false}},
+         {{"minimal_window", 1.15, false}},
          {},
          {},
-         "<= 1.25 x minimal Qt"},
+         "<= 1.15 x minimal Qt"},
         {"idle CPU, music through PulseAudio (ms/s)",
          "cpu_ms_per_s",
          "pulse",

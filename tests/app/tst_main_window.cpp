@@ -174,6 +174,7 @@ private slots:
     void keyboardAndScreenReaderPerStage_data();
     void keyboardAndScreenReaderPerStage();
     void keysAloneFinishTheQuestionnaire();
+    void beginBeforeTheDeferredWorkStillBegins();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -224,6 +225,9 @@ void TestMainWindow::controlsSitWhereTheyBelong()
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
     TForm1 form(nullptr, Seams());
+    form.show(); // fonts and pictures come once the window has been drawn
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_VERIFY(form.Label1->font().bold());
     const QHash<QString, QWidget*> controls = {{"NKImageForm1", form.NKImageForm1},
                                                {"ImgBtn1", form.ImgBtn1},
                                                {"ImgBtn2", form.ImgBtn2},
@@ -865,6 +869,25 @@ void TestMainWindow::keysAloneFinishTheQuestionnaire()
     const QByteArray file = ReadFile(AppFile());
     QVERIFY(file.contains("     - ab\r\n"));
     QVERIFY(file.contains("     - line one\r\n       line two\r\n"));
+}
+
+// The window is drawn first with the skin, begin and close alone; fonts,
+// texts and the other pictures follow. An applicant who presses begin before
+// they have come still gets the first question, dressed as it should be.
+void TestMainWindow::beginBeforeTheDeferredWorkStillBegins()
+{
+    TForm1 form(nullptr, Seams());
+    form.show();
+    QTest::mouseClick(form.ImgBtn1, Qt::LeftButton); // no event loop has run yet
+    QCOMPARE(form.QuestionIndex(), 1);
+    QCOMPARE(VisibleControls(form), (QStringList{"Label1", "ImgBtn2", "ImgBtn4", "Memo1"}));
+    QCOMPARE(form.Label1->text(), QStringLiteral("what is your nickname?"));
+    QVERIFY(form.Label1->font().bold());
+    QCOMPARE(form.Label1->size(), form.Label1->sizeHint());
+    QCOMPARE(form.ImgBtn2->size(), QSize(84, 33));
+    QVERIFY(form.Memo1->font().bold());
+    Answer(form, QStringLiteral("Zephyr"));
+    QCOMPARE(form.Answers()[1], QStringLiteral("Zephyr"));
 }
 
 int main(int argc, char* argv[])
