@@ -68,7 +68,7 @@ TClickLabel* MakeMailLink(QWidget* form, QPoint at, const QString& text)
     auto* link = new TClickLabel(form);
     link->setCursor(Qt::PointingHandCursor);
     link->setTextFormat(Qt::PlainText);
-    link->setText(text);
+    link->setLinkText(text);
     link->move(at);
     return link;
 }
