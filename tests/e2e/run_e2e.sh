@@ -2,19 +2,22 @@
 # Drives the real program in a real X server (Xvfb, no window manager) with
 # xdotool: the window, its shape, dragging, a whole questionnaire through
 # finish, the music and its scratch file, the close button and SIGTERM.
-# Usage: run_e2e.sh VELMORAN X_SHAPE_PROBE SKIN_BMP EXPECTED_APP_FILE
+# Usage: run_e2e.sh VELMORAN X_SHAPE_PROBE SKIN_BMP EXPECTED_APP_FILE SILENT_SOCKET
 set -euo pipefail
 
 velmoran=$(realpath "$1")
 probe=$(realpath "$2")
 skin=$(realpath "$3")
 expected=$(realpath "$4")
+silent_socket=$(realpath "$5")
 
 scratch=$(mktemp -d)
 xvfb_pid=""
 app_pid=""
+silent_pid=""
 cleanup() {
     [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    [ -n "$silent_pid" ] && kill "$silent_pid" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     rm -rf "$scratch"
 }
@@ -172,10 +175,7 @@ pass "the keyboard alone leads from begin to finish and writes the expected velm
 
 # --- Runs 7 and 8: a sound server that accepts and never answers holds
 # neither the questionnaire nor closing, by the close button or SIGTERM. ---
-python3 -c '
-import socket, sys, time
-s = socket.socket(socket.AF_UNIX); s.bind(sys.argv[1]); s.listen(16)
-time.sleep(600)' "$scratch/silent-pulse" &
+"$silent_socket" "$scratch/silent-pulse" &
 silent_pid=$!
 for _ in $(seq 50); do [ -S "$scratch/silent-pulse" ] && break; sleep 0.1; done
 for how in close TERM; do
