@@ -12,7 +12,7 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent)
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setTabChangesFocus(true);
+    setTabChangesFocus(true); // Tab moves the focus and never goes into the text
     document()->setDocumentMargin(0);
 }
 
@@ -23,10 +23,6 @@ void TMemo::keyPressEvent(QKeyEvent* event)
     emit keyDown(event->key());
     if (!self)
         return;
-    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
-        event->ignore(); // Tab moves the focus (the window's affair); it never goes into the text
-        return;
-    }
     if (isReturn && !wantReturns_) {
         event->accept();
         return;

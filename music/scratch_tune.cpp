@@ -2,35 +2,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryFile>
 
-#include <cerrno>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <utility>
-
 namespace {
 
 constexpr char NamePattern[] = "velmoran-??????.xm";
-
-bool WriteAll(int descriptor, const QByteArray& bytes)
-{
-    const char* data = bytes.constData();
-    std::size_t left = std::size_t(bytes.size());
-    while (left > 0) {
-        const ssize_t written = ::write(descriptor, data, left);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        data += written;
-        left -= std::size_t(written);
-    }
-    return true;
-}
 
 bool SameFile(const struct stat& a, const struct stat& b)
 {
@@ -39,20 +21,10 @@ bool SameFile(const struct stat& a, const struct stat& b)
 
 } // namespace
 
-ScratchTune::ScratchTune(ScratchTune&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1)), path_(std::exchange(other.path_, {}))
-{
-}
-
-ScratchTune& ScratchTune::operator=(ScratchTune&& other) noexcept
-{
-    if (this != &other) {
-        remove();
-        descriptor_ = std::exchange(other.descriptor_, -1);
-        path_ = std::exchange(other.path_, {});
-    }
-    return *this;
-}
+ScratchTune::ScratchTune() = default;
+ScratchTune::~ScratchTune() = default;
+ScratchTune::ScratchTune(ScratchTune&& other) noexcept = default;
+ScratchTune& ScratchTune::operator=(ScratchTune&& other) noexcept = default;
 
 ScratchTune ScratchTune::write(const QByteArray& tune)
 {
@@ -61,26 +33,25 @@ ScratchTune ScratchTune::write(const QByteArray& tune)
     const QString directory = QDir::tempPath();
     if (directory.isEmpty() || !QDir(directory).exists())
         return {};
-    QByteArray name = QFile::encodeName(directory + QStringLiteral("/velmoran-XXXXXX.xm"));
-    ScratchTune scratch;
-    scratch.descriptor_ = ::mkostemps(name.data(), 3, O_CLOEXEC); // exclusive, mode 0600
-    if (scratch.descriptor_ < 0)
+    auto file = std::make_unique<QTemporaryFile>(directory + QStringLiteral("/velmoran-XXXXXX.xm"));
+    if (!file->open()) // created exclusively, mode 0600
         return {};
-    scratch.path_ = QFile::decodeName(name);
-    if (::flock(scratch.descriptor_, LOCK_EX | LOCK_NB) != 0 ||
-        !WriteAll(scratch.descriptor_, tune))
-        return {}; // `scratch` removes the file
+    if (::flock(file->handle(), LOCK_EX | LOCK_NB) != 0 || file->write(tune) != tune.size() ||
+        !file->flush())
+        return {}; // the file removes itself
+    ScratchTune scratch;
+    scratch.file_ = std::move(file);
     return scratch;
+}
+
+QString ScratchTune::path() const
+{
+    return file_ ? file_->fileName() : QString();
 }
 
 void ScratchTune::remove()
 {
-    if (!path_.isEmpty())
-        ::unlink(QFile::encodeName(path_).constData()); // before the lock goes with the descriptor
-    if (descriptor_ >= 0)
-        ::close(descriptor_);
-    descriptor_ = -1;
-    path_.clear();
+    file_.reset(); // closes it, which drops the lock, and removes it
 }
 
 void RemoveStaleScratchTunes(const QString& directory, std::chrono::seconds minimumAge)

@@ -4,6 +4,9 @@
 #include <QString>
 
 #include <chrono>
+#include <memory>
+
+class QTemporaryFile;
 
 // The tune's scratch file in the user's temporary directory: a name unique
 // to this run ("velmoran-XXXXXX.xm"), readable by the owner only, and
@@ -11,22 +14,19 @@
 // can tell it is in use. Removed by remove() or when the object goes.
 class ScratchTune {
 public:
-    ScratchTune() = default;
-    ~ScratchTune() { remove(); }
+    ScratchTune();
+    ~ScratchTune();
     ScratchTune(ScratchTune&& other) noexcept;
     ScratchTune& operator=(ScratchTune&& other) noexcept;
-    ScratchTune(const ScratchTune&) = delete;
-    ScratchTune& operator=(const ScratchTune&) = delete;
 
     // An empty path when it cannot be written (then nothing is left behind).
     static ScratchTune write(const QByteArray& tune);
 
-    const QString& path() const { return path_; }
+    QString path() const;
     void remove(); // a failure here is of no consequence
 
 private:
-    int descriptor_ = -1;
-    QString path_;
+    std::unique_ptr<QTemporaryFile> file_; // open, and so locked, while held
 };
 
 // Removes the scratch tunes of runs that ended without cleaning up (killed,

@@ -5,7 +5,7 @@
 
 #include "TMidasPlay.h"
 #include "pulse_output.h"
-#include "tune_resource.h"
+#include "tune_file.h"
 
 // The desktop's default sound path, through a private PulseAudio server
 // whose only sink is a null sink: no sound card, no user session touched.
@@ -87,11 +87,7 @@ void TestPulseOutput::playsAtRealTimePaceAndStopsPromptly()
 void TestPulseOutput::serverDyingMidPlayLeavesThePlayerSilentAndResponsive()
 {
     QTemporaryDir temporary;
-    const QString path = temporary.filePath(QStringLiteral("tune.xm"));
-    QFile out(path);
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write(embeddedTune(QStringLiteral("SONG6")));
-    out.close();
+    const QString path = TuneFile(temporary, QStringLiteral("SONG6"));
     TMidasPlay player;
     QStringList messages;
     player.setMessagePresenter([&](const QString& text) { messages << text; });

@@ -13,6 +13,7 @@
 #include "background_music.h"
 #include "scratch_tune.h"
 #include "tune_choice.h"
+#include "tune_file.h"
 #include "tune_resource.h"
 
 namespace {
@@ -64,16 +65,6 @@ private:
     QByteArray old_;
     bool had_;
 };
-
-// One of our tunes as a file in `directory`, for the player to read.
-QString TuneFile(const QTemporaryDir& directory, const QString& name)
-{
-    const QString path = directory.filePath(QStringLiteral("tune.xm"));
-    QFile out(path);
-    if (out.open(QIODevice::WriteOnly))
-        out.write(embeddedTune(name));
-    return path;
-}
 
 } // namespace
 
