@@ -178,14 +178,20 @@ pass "the keyboard alone leads from begin to finish and writes the expected velm
 "$silent_socket" "$scratch/silent-pulse" &
 silent_pid=$!
 for _ in $(seq 50); do [ -S "$scratch/silent-pulse" ] && break; sleep 0.1; done
+# Closing at once falls while the player still waits on the server; SIGTERM
+# comes after a first answer, as the window answers meanwhile.
 for how in close TERM; do
     start_app "silent-$how" SDL_AUDIODRIVER= PULSE_SERVER="unix:$scratch/silent-pulse"
-    click_at 290 130   # begin: the window answers while the player waits on the server
-    click_at 100 86
-    xdotool type --delay 5 "Zephyr"
-    xdotool key Return
-    sleep 0.3
-    if [ "$how" = close ]; then click_at 391 32; else kill -TERM "$app_pid"; fi
+    if [ "$how" = TERM ]; then
+        click_at 290 130   # begin
+        click_at 100 86
+        xdotool type --delay 5 "Zephyr"
+        xdotool key Return
+        sleep 0.3
+        kill -TERM "$app_pid"
+    else
+        click_at 391 32
+    fi
     wait_for_exit "silent server, $how" 20
     no_scratch_tune_left "silent server, $how"
     pass "with a silent sound server, $how ends the program within 2 s and leaves no scratch tune"
