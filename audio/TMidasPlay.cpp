@@ -205,13 +205,10 @@ std::unique_ptr<Playback> TMidasPlay::Session::open(const QByteArray& bytes, boo
 
 void TMidasPlay::Session::run(const QByteArray& bytes, bool loop)
 {
+    bool stoppedEarly = false;
     {
         std::unique_lock lock(mutex);
         changed.wait_for(lock, HoldPatience, [this] { return !held || cancelled; });
-    }
-    bool stoppedEarly = false;
-    {
-        const std::lock_guard lock(mutex);
         stoppedEarly = cancelled;
     }
     std::unique_ptr<Playback> playback;
