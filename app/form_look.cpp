@@ -66,15 +66,20 @@ void DressLabel(QLabel& label)
 TClickLabel* MakeMailLink(QWidget* form, QPoint at, const QString& text)
 {
     auto* link = new TClickLabel(form);
+    // A label that takes the focus lays its text out in a rich-text document
+    // whenever it is set up or polished, and that loads the font database:
+    // the link takes the focus from its dressing on.
+    link->setFocusPolicy(Qt::NoFocus);
     link->setCursor(Qt::PointingHandCursor);
     link->setTextFormat(Qt::PlainText);
-    link->setLinkText(text);
+    link->setText(text);
     link->move(at);
     return link;
 }
 
 void DressMailLink(TClickLabel& link)
 {
+    link.setFocusPolicy(Qt::TabFocus);
     QFont font = ArialBold();
     font.setUnderline(true);
     DressText(link, font, Silver);
@@ -101,9 +106,8 @@ void DressImageButton(TImgBtn& button)
 
 TMemo* MakeMemo(QWidget* form, const QRect& geometry, bool wantReturns)
 {
-    auto* memo = new TMemo(form);
-    memo->setWantReturns(wantReturns);
-    memo->setLineWrapMode(wantReturns ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    auto* memo = new TMemo(form, wantReturns,
+                           wantReturns ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     memo->setGeometry(geometry);
     return memo;
 }
@@ -114,4 +118,5 @@ void DressMemo(TMemo& memo)
     QPalette palette = memo.palette();
     palette.setColor(QPalette::Text, Qt::black);
     memo.setPalette(palette);
+    memo.editor(); // made in the field's font: laid out once
 }

@@ -10,6 +10,8 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+
 #include "TApplication.h"
 #include "TClickLabel.h"
 #include "TImgBtn.h"
@@ -78,11 +80,10 @@ void TForm1::buildControls()
     Memo1->hide();
     Memo2->hide();
 
-    setTabOrder(Memo1, Memo2); // the rest of the order is focusNextPrevChild's
-    ImgBtn1->setFocus();       // on the welcome stage, Return or Space begins
-    Memo1->setAccessibleName(Prompt(1));
-    Memo1->setAccessibleDescription(QStringLiteral("An answer is needed to go on."));
-    Memo2->setAccessibleName(Prompt(11));
+    ImgBtn1->setFocus(); // on the welcome stage, Return or Space begins
+    Memo1->setSpokenName(Prompt(1));
+    Memo1->setSpokenDescription(QStringLiteral("An answer is needed to go on."));
+    Memo2->setSpokenName(Prompt(11));
     Move1 = new TMove(this, this);
     MidasPlay1 = new TMidasPlay(this);
     MidasPlay1->setMessagePresenter(seams_.playerMessages ? seams_.playerMessages
@@ -173,12 +174,12 @@ void TForm1::ImgBtn1Click()
 
 void TForm1::ImgBtn2Click()
 {
-    switch (questionnaire.next(FirstLine(Memo1->toPlainText()))) {
+    switch (questionnaire.next(FirstLine(Memo1->text()))) {
     case NextStep::Blocked:
         return;
     case NextStep::OneLine:
         setPrompt(Prompt(QuestionIndex()));
-        Memo1->setAccessibleName(Prompt(QuestionIndex()));
+        Memo1->setSpokenName(Prompt(QuestionIndex()));
         Memo1->clear();
         return;
     case NextStep::FreeText:
@@ -212,8 +213,8 @@ void TForm1::ImgBtn3Click()
 
 void TForm1::WriteAppFile()
 {
-    const QByteArray bytes =
-        AppFileBytes(Answers(), DisplayedLines(*Memo2), QString::fromLatin1(ApplicationAddress));
+    const QByteArray bytes = AppFileBytes(Answers(), DisplayedLines(Memo2->editor()),
+                                          QString::fromLatin1(ApplicationAddress));
     ReplaceFile(QFile::encodeName(seams_.fileDirectory).toStdString(), AppFileName, bytes);
 }
 
@@ -256,8 +257,12 @@ bool TForm1::focusNextPrevChild(bool next)
     // buttons were made (for their stacking) before the fields.
     const QList<QWidget*> order = {Memo1, Memo2, Label4, ImgBtn1, ImgBtn2, ImgBtn3, ImgBtn4};
     const qsizetype count = order.size();
-    const qsizetype current = order.indexOf(focusWidget()); // -1: nothing of ours has it
-    qsizetype at = current < 0 ? (next ? -1 : count) : current;
+    // A field's focus is its editor's; current == count: nothing of ours has it.
+    const auto holdsFocus = [focus = focusWidget()](QWidget* control) {
+        return focus != nullptr && (control == focus || control->focusProxy() == focus);
+    };
+    const qsizetype current = std::find_if(order.begin(), order.end(), holdsFocus) - order.begin();
+    qsizetype at = current == count ? (next ? -1 : count) : current;
     for (qsizetype step = 0; step < count; ++step) {
         at = (at + (next ? 1 : -1) + count) % count;
         QWidget* candidate = order[at];

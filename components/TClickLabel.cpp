@@ -72,14 +72,6 @@ void TClickLabel::mouseReleaseEvent(QMouseEvent* event)
         emit clicked();
 }
 
-void TClickLabel::setLinkText(const QString& text)
-{
-    const Qt::FocusPolicy policy = focusPolicy();
-    setFocusPolicy(Qt::NoFocus);
-    setText(text);
-    setFocusPolicy(policy);
-}
-
 void TClickLabel::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();

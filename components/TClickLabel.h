@@ -10,12 +10,6 @@ class TClickLabel : public QLabel {
 public:
     explicit TClickLabel(QWidget* parent = nullptr);
 
-    // Sets the text as a plain label would draw it. (QLabel::setText on a
-    // label that takes the focus lays the text out in a rich-text document,
-    // which loads the font database: 40 M instructions before a window that
-    // shows no text yet could be drawn.)
-    void setLinkText(const QString& text);
-
 signals:
     void clicked();
 

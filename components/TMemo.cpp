@@ -1,59 +1,64 @@
 #include "TMemo.h"
 
-#include <QKeyEvent>
-#include <QMimeData>
-#include <QPointer>
-#include <QTextCursor>
+#include <QResizeEvent>
 
-#include <algorithm>
-
-TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent)
+TMemo::TMemo(QWidget* parent, bool wantReturns, QPlainTextEdit::LineWrapMode wrap)
+    : QWidget(parent), wantReturns_(wantReturns), wrap_(wrap)
 {
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setTabChangesFocus(true); // Tab moves the focus and never goes into the text
-    document()->setDocumentMargin(0);
+    setFocusPolicy(Qt::NoFocus); // until there is an editor to take it
 }
 
-void TMemo::keyPressEvent(QKeyEvent* event)
+MemoEditor& TMemo::editor()
 {
-    const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    QPointer<TMemo> self(this);
-    emit keyDown(event->key());
-    if (!self)
-        return;
-    if (isReturn && !wantReturns_) {
-        event->accept();
-        return;
-    }
-    const bool inserts = isReturn || (!event->text().isEmpty() && event->text().front().isPrint());
-    if (inserts && room() < std::max<qsizetype>(1, event->text().size())) {
-        event->accept(); // full: the key is dropped, as a full edit control drops it
-        return;
-    }
-    QPlainTextEdit::keyPressEvent(event);
+    if (editor_ != nullptr)
+        return *editor_;
+    editor_ = new MemoEditor(this);
+    editor_->setWantReturns(wantReturns_);
+    editor_->setLineWrapMode(wrap_);
+    editor_->setGeometry(rect());
+    editor_->setAccessibleName(spokenName_);
+    editor_->setAccessibleDescription(spokenDescription_);
+    connect(editor_, &MemoEditor::keyDown, this, &TMemo::keyDown);
+    setFocusProxy(editor_);
+    setFocusPolicy(editor_->focusPolicy());
+    editor_->show(); // shown with the field, now or when the field is
+    return *editor_;
 }
 
-void TMemo::insertFromMimeData(const QMimeData* source)
+QString TMemo::text() const
 {
-    if (source == nullptr || !source->hasText())
-        return;
-    QString text = source->text();
-    const int left = std::max(0, room());
-    if (text.size() > left) {
-        text.truncate(left);
-        if (!text.isEmpty() && text.back().isHighSurrogate())
-            text.chop(1); // never half a character
-    }
-    QMimeData clipped;
-    clipped.setText(text);
-    QPlainTextEdit::insertFromMimeData(&clipped);
+    return editor_ != nullptr ? editor_->toPlainText() : QString();
 }
 
-int TMemo::room() const
+void TMemo::clear()
 {
-    const QTextCursor cursor = textCursor();
-    const int length = document()->characterCount() - 1; // without the final paragraph mark
-    return MaxLength - (length - (cursor.selectionEnd() - cursor.selectionStart()));
+    if (editor_ != nullptr)
+        editor_->clear();
+}
+
+void TMemo::setSpokenName(const QString& name)
+{
+    spokenName_ = name;
+    if (editor_ != nullptr)
+        editor_->setAccessibleName(name);
+}
+
+void TMemo::setSpokenDescription(const QString& description)
+{
+    spokenDescription_ = description;
+    if (editor_ != nullptr)
+        editor_->setAccessibleDescription(description);
+}
+
+void TMemo::resizeEvent(QResizeEvent* event)
+{
+    if (editor_ != nullptr)
+        editor_->setGeometry(QRect(QPoint(0, 0), event->size()));
+    QWidget::resizeEvent(event);
+}
+
+void TMemo::showEvent(QShowEvent* event)
+{
+    editor(); // a field on screen always has its editor
+    QWidget::showEvent(event);
 }

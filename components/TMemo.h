@@ -1,33 +1,44 @@
 #pragma once
 
-#include <QPlainTextEdit>
+#include <QString>
+#include <QWidget>
 
-// A borderless text field that wraps its text like a memo. Without
-// WantReturns, Enter never adds a line; every key press is reported first.
-// It holds at most MaxLength characters (line breaks count as one): a paste
-// or a drop is cut to the room left before it goes in, and typing stops at
-// the limit, so the field shows exactly what it holds. Laying out a long
-// line without spaces costs the square of its length; at this size it
-// stays near a tenth of a second.
-class TMemo : public QPlainTextEdit {
+#include "memo_editor.h"
+
+// A memo field. It exists, with its place, name and look, from the window's
+// creation; the text editor inside it is made on first use (or when the
+// window dresses it). Making an editor lays out its empty document, and that
+// loads the whole font database, which a window whose first drawing shows no
+// field does not need yet.
+class TMemo : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int MaxLength = 32767;
+    static constexpr int MaxLength = MemoEditor::MaxLength;
 
-    explicit TMemo(QWidget* parent = nullptr);
+    TMemo(QWidget* parent, bool wantReturns, QPlainTextEdit::LineWrapMode wrap);
 
-    void setWantReturns(bool want) { wantReturns_ = want; }
-    bool wantReturns() const { return wantReturns_; }
+    MemoEditor& editor(); // made here if it is not yet
+    bool hasEditor() const { return editor_ != nullptr; }
+
+    QString text() const;
+    void clear();
+
+    // What a screen reader says of the field: the editor's name and
+    // description, kept here until it is made.
+    void setSpokenName(const QString& name);
+    void setSpokenDescription(const QString& description);
 
 signals:
-    void keyDown(int key);
+    void keyDown(int key); // every key press, before the editor acts on it
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void insertFromMimeData(const QMimeData* source) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
-    int room() const; // characters that may still go in, in place of the selection
-
-    bool wantReturns_ = true;
+    MemoEditor* editor_ = nullptr; // a child: owned by this widget
+    bool wantReturns_;
+    QPlainTextEdit::LineWrapMode wrap_;
+    QString spokenName_;
+    QString spokenDescription_;
 };

@@ -35,14 +35,15 @@ QRegion ShapeOfPicture(const QImage& picture, QColor transparent, int tolerance)
     // One rectangle per run of kept pixels in a row: already in the
     // y-then-x banded order that QRegion::setRects expects.
     std::vector<QRect> runs;
+    const int width = rgb.width(); // asked once: the scan runs before the first paint
     for (int y = 0; y < rgb.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
         int x = 0;
-        while (x < rgb.width()) {
-            while (x < rgb.width() && key.contains(row[x]))
+        while (x < width) {
+            while (x < width && key.contains(row[x]))
                 ++x;
             const int start = x;
-            while (x < rgb.width() && !key.contains(row[x]))
+            while (x < width && !key.contains(row[x]))
                 ++x;
             if (x > start)
                 runs.emplace_back(start, y, x - start, 1);

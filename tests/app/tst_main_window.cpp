@@ -7,6 +7,7 @@
 #include <QStyleHints>
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 
 #include "TApplication.h"
@@ -66,8 +67,8 @@ public slots:
 
 void Answer(TForm1& form, const QString& text)
 {
-    form.Memo1->setPlainText(text);
-    QTest::keyClick(form.Memo1, Qt::Key_Return);
+    form.Memo1->editor().setPlainText(text);
+    QTest::keyClick(&form.Memo1->editor(), Qt::Key_Return);
 }
 
 // Begins and answers the first `count` one-line questions.
@@ -116,15 +117,21 @@ QStringList ScreenReaderView(TForm1& form)
                                                      {QAccessible::Button, "button"},
                                                      {QAccessible::EditableText, "field"},
                                                      {QAccessible::Link, "link"}};
-    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&form);
     QStringList view;
-    for (int i = 0; i < window->childCount(); ++i) {
-        QAccessibleInterface* child = window->child(i);
-        const QString name = child->text(QAccessible::Name);
-        if (child->state().invisible || name.isEmpty())
-            continue;
-        view << roles.value(child->role(), QString::number(child->role())) + ": " + name;
-    }
+    // A control without a name is passed through to what it holds.
+    const std::function<void(QAccessibleInterface*)> visit = [&](QAccessibleInterface* item) {
+        for (int i = 0; i < item->childCount(); ++i) {
+            QAccessibleInterface* child = item->child(i);
+            const QString name = child->text(QAccessible::Name);
+            if (child->state().invisible)
+                continue;
+            if (name.isEmpty())
+                visit(child);
+            else
+                view << roles.value(child->role(), QString::number(child->role())) + ": " + name;
+        }
+    };
+    visit(QAccessible::queryAccessibleInterface(&form));
     return view;
 }
 
@@ -305,7 +312,7 @@ void TestMainWindow::stages()
     QCOMPARE(VisibleControls(form), visible);
     if (answers >= 10) {
         // The hidden one-line field keeps the tenth answer.
-        QCOMPARE(form.Memo1->toPlainText(), QStringLiteral("answer 10"));
+        QCOMPARE(form.Memo1->text(), QStringLiteral("answer 10"));
         QCOMPARE(form.Answers()[10], QStringLiteral("answer 10"));
     }
     // The close button works on every stage and writes nothing.
@@ -320,15 +327,15 @@ void TestMainWindow::emptyAnswerBlocksNextAndEnter()
     form.show();
     form.ImgBtn1Click();
     QTest::mouseClick(form.ImgBtn2, Qt::LeftButton);
-    QTest::keyClick(form.Memo1, Qt::Key_Return);
+    QTest::keyClick(&form.Memo1->editor(), Qt::Key_Return);
     QCOMPARE(form.QuestionIndex(), 1);
     QCOMPARE(form.Label1->text(), QStringLiteral("what is your nickname?"));
-    QCOMPARE(form.Memo1->toPlainText(), QString()); // Enter added no line
-    QTest::keyClicks(form.Memo1, QStringLiteral("nick"));
+    QCOMPARE(form.Memo1->text(), QString()); // Enter added no line
+    QTest::keyClicks(&form.Memo1->editor(), QStringLiteral("nick"));
     QTest::mouseClick(form.ImgBtn2, Qt::LeftButton);
     QCOMPARE(form.QuestionIndex(), 2);
     QCOMPARE(form.Answers()[1], QStringLiteral("nick"));
-    QCOMPARE(form.Memo1->toPlainText(), QString());
+    QCOMPARE(form.Memo1->text(), QString());
 }
 
 void TestMainWindow::answersAreKeptAsTyped_data()
@@ -353,13 +360,13 @@ void TestMainWindow::answersAreKeptAsTyped()
     form.show();
     form.ImgBtn1Click();
     if (paste)
-        form.Memo1->insertPlainText(typed);
+        form.Memo1->editor().insertPlainText(typed);
     else
-        QTest::keyClicks(form.Memo1, typed);
-    QTest::keyClick(form.Memo1, Qt::Key_Return);
+        QTest::keyClicks(&form.Memo1->editor(), typed);
+    QTest::keyClick(&form.Memo1->editor(), Qt::Key_Return);
     QCOMPARE(form.QuestionIndex(), 2);
     QCOMPARE(form.Answers()[1], stored);
-    QCOMPARE(form.Memo1->toPlainText(), QString());
+    QCOMPARE(form.Memo1->text(), QString());
 }
 
 void TestMainWindow::beginLeavesFocusAlone()
@@ -380,11 +387,11 @@ void TestMainWindow::freeTextTakesFocusAndKeepsItsLines()
     QVERIFY(QTest::qWaitForWindowActive(&form));
     AnswerQuestions(form, 10);
     QVERIFY(form.Memo2->hasFocus());
-    QTest::keyClicks(form.Memo2, QStringLiteral("abc"));
-    QTest::keyClick(form.Memo2, Qt::Key_Return);
-    QTest::keyClicks(form.Memo2, QStringLiteral("def"));
+    QTest::keyClicks(&form.Memo2->editor(), QStringLiteral("abc"));
+    QTest::keyClick(&form.Memo2->editor(), Qt::Key_Return);
+    QTest::keyClicks(&form.Memo2->editor(), QStringLiteral("def"));
     QCOMPARE(form.QuestionIndex(), 11); // Enter here never means next
-    QCOMPARE(form.Memo2->toPlainText(), QStringLiteral("abc\ndef"));
+    QCOMPARE(form.Memo2->text(), QStringLiteral("abc\ndef"));
     QTest::mouseClick(form.ImgBtn2, Qt::LeftButton);
     QCOMPARE(form.QuestionIndex(), 12);
 }
@@ -486,9 +493,9 @@ void TestMainWindow::leftDragMovesWindowRightDragDoesNot()
     // Presses on controls do not drag.
     const QPoint before = form.pos();
     form.ImgBtn1Click();
-    QTest::mousePress(form.Memo1, Qt::LeftButton, {}, QPoint(5, 5));
-    QTest::mouseMove(form.Memo1, QPoint(50, 5));
-    QTest::mouseRelease(form.Memo1, Qt::LeftButton, {}, QPoint(50, 5));
+    QTest::mousePress(&form.Memo1->editor(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseMove(&form.Memo1->editor(), QPoint(50, 5));
+    QTest::mouseRelease(&form.Memo1->editor(), Qt::LeftButton, {}, QPoint(50, 5));
     QCOMPARE(form.pos(), before);
 }
 
@@ -536,8 +543,8 @@ void TestMainWindow::freeTextLines()
     TForm1 form(nullptr, Seams());
     form.show();
     AnswerQuestions(form, 10);
-    form.Memo2->setPlainText(typed);
-    const QStringList shown = DisplayedLines(*form.Memo2);
+    form.Memo2->editor().setPlainText(typed);
+    const QStringList shown = DisplayedLines(form.Memo2->editor());
     if (QByteArray(QTest::currentDataTag()) == "wrapped paragraph") {
         // Wrapped at the box's width: every word kept, in order, each line fitting.
         QVERIFY(shown.size() >= 3);
@@ -698,7 +705,7 @@ void TestMainWindow::hugePasteIsCutToTheFieldsLimit()
     AnswerQuestions(form, field == "Memo1" ? 0 : 10);
     if (field == "Memo2")
         form.ImgBtn2Click();
-    TMemo* memo = field == "Memo1" ? form.Memo1 : form.Memo2;
+    MemoEditor* memo = &(field == "Memo1" ? form.Memo1 : form.Memo2)->editor();
     memo->setFocus();
     QGuiApplication::clipboard()->setText(text);
     QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
@@ -727,7 +734,7 @@ void TestMainWindow::controlCharactersNeverReachTheFile()
     const QString planted = QStringLiteral("a\u001B[2J\u0007b\u0000c\u007Fd\te\u0008");
     for (int k = 1; k <= 10; ++k)
         Answer(form, planted + QString::number(k));
-    form.Memo2->setPlainText(planted + QStringLiteral("\n") + planted);
+    form.Memo2->editor().setPlainText(planted + QStringLiteral("\n") + planted);
     form.ImgBtn2Click();
     form.ImgBtn3Click();
     const QByteArray file = ReadFile(AppFile());
@@ -843,8 +850,8 @@ void TestMainWindow::keysAloneFinishTheQuestionnaire()
         ->doAction(QAccessibleActionInterface::pressAction());
     QTRY_VERIFY(VisibleControls(form).contains("Memo1")); // the press is animated
     QTest::keyClick(&form, Qt::Key_Tab);
-    QTest::keyClicks(form.Memo1, QStringLiteral("a"));
-    QTest::keyClick(form.Memo1, Qt::Key_Tab);
+    QTest::keyClicks(&form.Memo1->editor(), QStringLiteral("a"));
+    QTest::keyClick(&form.Memo1->editor(), Qt::Key_Tab);
     QCOMPARE(FocusName(), QStringLiteral("next"));
     QTest::keyClick(Focused(form), Qt::Key_Backtab);
     QTest::keyClicks(Focused(form), QStringLiteral("b"));
@@ -878,6 +885,9 @@ void TestMainWindow::beginBeforeTheDeferredWorkStillBegins()
 {
     TForm1 form(nullptr, Seams());
     form.show();
+    // The fields exist from the start, their editors (and the fonts) not yet.
+    QVERIFY(!form.Memo1->hasEditor() && !form.Memo2->hasEditor());
+    QVERIFY(!form.Label1->font().bold());
     QTest::mouseClick(form.ImgBtn1, Qt::LeftButton); // no event loop has run yet
     QCOMPARE(form.QuestionIndex(), 1);
     QCOMPARE(VisibleControls(form), (QStringList{"Label1", "ImgBtn2", "ImgBtn4", "Memo1"}));
@@ -885,7 +895,7 @@ void TestMainWindow::beginBeforeTheDeferredWorkStillBegins()
     QVERIFY(form.Label1->font().bold());
     QCOMPARE(form.Label1->size(), form.Label1->sizeHint());
     QCOMPARE(form.ImgBtn2->size(), QSize(84, 33));
-    QVERIFY(form.Memo1->font().bold());
+    QVERIFY(form.Memo1->editor().font().bold());
     Answer(form, QStringLiteral("Zephyr"));
     QCOMPARE(form.Answers()[1], QStringLiteral("Zephyr"));
 }
