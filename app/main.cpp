@@ -131,6 +131,7 @@ void TForm1::FormCreate()
         dressControls();
         malloc_trim(0); // what building the window freed goes back before the music grows
         MidasPlay1->releaseStart();
+        ClearStaleScratchTunes(scratchTune_);
     });
     scratchTune_ = StartBackgroundMusic(*MidasPlay1, seams_.random);
     TunePath = scratchTune_.path();

@@ -3,8 +3,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <libopenmpt/libopenmpt.hpp>
-
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -12,10 +10,10 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 
+#include "openmpt_library.h"
 #include "pace_counter.h"
 #include "pulse_output.h"
 #include "sdl_audio.h"
@@ -69,8 +67,7 @@ private:
 // and its test drivers).
 struct Playback {
     std::optional<AudioSubsystem> audio;
-    std::ostringstream loaderLog; // keeps libopenmpt's warnings off stderr; outlives the module
-    std::unique_ptr<openmpt::module> module;
+    std::optional<OpenmptModule> module;
     std::unique_ptr<PulseOutput> server;
     SDL_AudioDeviceID device = 0;
     // Frames rendered against wall time, for the benchmark (VELMORAN_PACE_LOG).
@@ -92,7 +89,9 @@ struct Playback {
 
 void Render(Playback& playback, float* out, std::size_t frames)
 {
-    const std::size_t rendered = playback.module->read_interleaved_stereo(SampleRate, frames, out);
+    const OpenmptModule& module = *playback.module;
+    const std::size_t rendered = module.library().module_read_interleaved_float_stereo(
+        module.get(), SampleRate, frames, out);
     std::memset(out + rendered * 2, 0, (frames - rendered) * 2 * sizeof(float));
     if (playback.pace)
         playback.pace->add(frames);
@@ -171,14 +170,14 @@ std::unique_ptr<Playback> TMidasPlay::Session::open(const QByteArray& bytes, boo
         playback->pace = std::make_unique<PaceCounter>(SampleRate);
         playback->paceLog = paceLog;
     }
-    try {
-        playback->module = std::make_unique<openmpt::module>(
-            bytes.constData(), std::size_t(bytes.size()), playback->loaderLog);
-    } catch (const std::exception&) {
+    const OpenmptLibrary* mpt = OpenOpenmptLibrary();
+    if (mpt == nullptr)
+        return nullptr; // said on stderr; the program is simply silent
+    playback->module.emplace(*mpt, bytes.constData(), std::size_t(bytes.size()));
+    if (!*playback->module)
         return nullptr; // not a module we can play: stay silent
-    }
-    playback->module->select_subsong(0);
-    playback->module->set_repeat_count(loop ? -1 : 0);
+    mpt->module_select_subsong(playback->module->get(), 0);
+    mpt->module_set_repeat_count(playback->module->get(), loop ? -1 : 0);
 
     if (!sdlChosen) {
         Playback* target = playback.get();

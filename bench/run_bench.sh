@@ -161,3 +161,10 @@ done
     echo
     "$bench/bench_table" "$runs"
 } | tee "$build/bench-table.md"
+
+{
+    echo
+    echo "Finishing with a long free text (bench/finish_time.cpp):"
+    echo
+    "$bench/finish_time"
+} | tee -a "$build/bench-table.md"

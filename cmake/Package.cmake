@@ -12,10 +12,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${VELMORAN_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# libpulse plays the music to the sound server, SDL2 where there is none;
-# both are opened at run time (audio/pulse_output.cpp,
+# libopenmpt decodes the music, libpulse plays it to the sound server, SDL2
+# where there is none; all three are opened at run time (audio/*_library.h,
 # audio/sdl_audio.h), so dpkg-shlibdeps cannot see them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, libpulse0, libsdl2-2.0-0")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, libopenmpt0, libpulse0, libsdl2-2.0-0")
 # Opens the mail program at the end of the questionnaire.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)

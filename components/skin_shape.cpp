@@ -16,14 +16,24 @@ Rgb ComponentsOf(QRgb pixel)
     return {qRed(pixel), qGreen(pixel), qBlue(pixel)};
 }
 
-// The rule on the picture's pixels.
+// The rule on the picture's pixels. Without a tolerance, one comparison a
+// pixel: the skin is scanned before the window's first paint.
 class KeyRange {
 public:
-    KeyRange(QColor key, int tolerance) : range_(ComponentsOf(key), tolerance) {}
-    bool contains(QRgb pixel) const { return range_.contains(ComponentsOf(pixel)); }
+    KeyRange(QColor key, int tolerance)
+        : range_(ComponentsOf(key), tolerance), exact_(tolerance == 0), key_(key.rgb() & RgbBits)
+    {
+    }
+    bool contains(QRgb pixel) const
+    {
+        return exact_ ? (pixel & RgbBits) == key_ : range_.contains(ComponentsOf(pixel));
+    }
 
 private:
+    static constexpr QRgb RgbBits = 0xFFFFFF;
     TransparentRange range_;
+    bool exact_;
+    QRgb key_;
 };
 
 } // namespace
@@ -35,7 +45,7 @@ QRegion ShapeOfPicture(const QImage& picture, QColor transparent, int tolerance)
     // One rectangle per run of kept pixels in a row: already in the
     // y-then-x banded order that QRegion::setRects expects.
     std::vector<QRect> runs;
-    const int width = rgb.width(); // asked once: the scan runs before the first paint
+    const int width = rgb.width();
     for (int y = 0; y < rgb.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
         int x = 0;

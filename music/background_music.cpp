@@ -1,13 +1,12 @@
 #include "background_music.h"
 
-#include <QDir>
+#include <QFileInfo>
 
 #include "TMidasPlay.h"
 #include "tune_resource.h"
 
 ScratchTune StartBackgroundMusic(TMidasPlay& player, const RandomSource& random)
 {
-    RemoveStaleScratchTunes(QDir::tempPath());
     ScratchTune tune = ScratchTune::write(embeddedTune(ChooseTune(random)));
     if (tune.path().isEmpty())
         return tune;
@@ -15,6 +14,12 @@ ScratchTune StartBackgroundMusic(TMidasPlay& player, const RandomSource& random)
     player.LoopPlay = true;
     player.Play();
     return tune;
+}
+
+void ClearStaleScratchTunes(const ScratchTune& tune)
+{
+    if (!tune.path().isEmpty())
+        RemoveStaleScratchTunes(QFileInfo(tune.path()).path());
 }
 
 void StopBackgroundMusic(TMidasPlay& player, ScratchTune& tune)

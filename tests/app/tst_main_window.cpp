@@ -633,10 +633,18 @@ void TestMainWindow::scratchTuneLivesWhileTheWindowIsOpen()
 {
     QFETCH(QString, closedBy);
     QTemporaryDir temporary;
+    // What a run killed an hour ago left: cleared once the window is drawn.
+    const QString stale = temporary.filePath(QStringLiteral("velmoran-Ab3dE9.xm"));
+    QFile staleFile(stale);
+    QVERIFY(staleFile.open(QIODevice::WriteOnly));
+    QVERIFY(staleFile.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                  QFileDevice::FileModificationTime));
+    staleFile.close();
     qputenv("TMPDIR", QFile::encodeName(temporary.path()));
     auto form = std::make_unique<TForm1>(nullptr, Seams(9, true));
     qunsetenv("TMPDIR");
     form->show();
+    QTRY_VERIFY(!QFile::exists(stale));
     const QString tunePath = form->TunePath;
     QCOMPARE(QFileInfo(tunePath).absolutePath(), QFileInfo(temporary.path()).absoluteFilePath());
     QVERIFY(tunePath.endsWith(QStringLiteral(".xm")));

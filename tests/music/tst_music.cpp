@@ -309,6 +309,7 @@ void TestMusic::staleScratchTunesAreRemoved()
     player.setMessagePresenter([](const QString&) {});
     ScriptedRandom random{{3}, {}};
     ScratchTune second = StartBackgroundMusic(player, random.source());
+    ClearStaleScratchTunes(second);
     StopBackgroundMusic(player, second);
 
     QVERIFY(!QFile::exists(stale));
