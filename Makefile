@@ -52,7 +52,7 @@ package: build
 # window, yad, zenity and plain players under Xvfb with a private session bus
 # and sound server (see "Benchmarks" in README.md).
 BENCH_DIR      ?= build-release
-BENCH_PACKAGES := yad zenity pulseaudio pulseaudio-utils dbus libxdamage-dev openmpt123
+BENCH_PACKAGES := yad zenity pulseaudio pulseaudio-utils dbus libxdamage-dev openmpt123 valgrind
 
 bench: deps
 	@tools/install-packages.sh $(BENCH_PACKAGES)

@@ -137,6 +137,59 @@ run_one() {
     echo "round=$round program=$program audio=$audio tune=$played $figures $extra"
 }
 
+# callback_figures CALLGRIND_FILE CALLBACK RENDER: "CALLS TOTAL RENDER", the
+# SDL callbacks counted, the instructions run in them, and those of them in
+# libopenmpt's render call.
+callback_figures() {
+    local annotated calls total render
+    annotated=$(callgrind_annotate --tree=caller --inclusive=yes "$1" 2>/dev/null)
+    total=$(sed -n 's/^summary: //p' "$1" | head -n 1)
+    calls=$(grep -F "< ???:" <<<"$annotated" | grep -m1 -F "$2" | sed -n 's/.*(\([0-9]*\)x).*/\1/p')
+    render=$(grep -m1 -F "*  ???:$3" <<<"$annotated" | awk '{gsub(",", "", $1); print $1}')
+    echo "${calls:-0} ${total:-0} ${render:-0}"
+}
+
+# The music's work in instructions (callgrind: deterministic, unlike time):
+# velmoran and the plain player on the same tune through SDL's dummy driver,
+# 30 s each, only the SDL callback counted. libopenmpt's render is the same
+# call in both, and its cost per callback depends on how far into the tune a
+# run got; what each program adds around it is the difference between them.
+music_instructions() {
+    local dir="$scratch/callgrind" pid played
+    mkdir -p "$dir/tmp"
+    SDL_AUDIODRIVER=dummy TMPDIR="$dir/tmp" timeout -s TERM 30 valgrind --tool=callgrind \
+        --callgrind-out-file="$dir/velmoran.out" --collect-atstart=no \
+        --toggle-collect='*FillBuffer*' "$build/velmoran" >/dev/null 2>&1 &
+    pid=$!
+    for _ in $(seq 300); do
+        cp "$dir"/tmp/velmoran-*.xm "$dir/tune.xm" 2>/dev/null && break
+        sleep 0.1
+    done
+    wait "$pid" || true
+    played=$(tune_of "$dir/tune.xm")
+    SDL_AUDIODRIVER=dummy timeout -s TERM 30 valgrind --tool=callgrind \
+        --callgrind-out-file="$dir/plain.out" --collect-atstart=no \
+        --toggle-collect='*::Fill(*' "$bench/plain_player" "$tunes/$played.xm" >/dev/null 2>&1 || true
+    local ours theirs
+    ours=$(callback_figures "$dir/velmoran.out" "FillBuffer(void*" \
+        "openmpt_module_read_interleaved_float_stereo")
+    theirs=$(callback_figures "$dir/plain.out" "::Fill(void*" \
+        "openmpt::module::read_interleaved_stereo(int, unsigned long, float*)")
+    awk -v tune="$played" -v ours="$ours" -v theirs="$theirs" 'BEGIN {
+        split(ours, o, " "); split(theirs, t, " ")
+        if (o[1] == 0 || t[1] == 0 || o[3] == 0 || t[3] == 0) {
+            print "| music work per SDL callback | not counted (callgrind found no callbacks) | | | | **no** |"
+            exit
+        }
+        renderO = o[3] / o[1]; renderT = t[3] / t[1]
+        aroundO = (o[2] - o[3]) / o[1]; aroundT = (t[2] - t[3]) / t[1]
+        ratio = (renderT + aroundO) / (renderT + aroundT)
+        printf "| music work per SDL callback of 4096 frames (%s) | %.0f + %.0f | %.0f + %.0f | %.4f x plain player | <= 1.02 x plain player | %s |\n",
+            tune, renderO, aroundO, renderT, aroundT, ratio, ratio <= 1.02 ? "yes" : "**no**"
+        printf "\nInstructions, libopenmpt render + the rest of the callback, over %d and %d callbacks; the ratio puts the plain player'"'"'s render under both.\n", o[1], t[1]
+    }'
+}
+
 programs=(velmoran minimal_textless minimal_window yad zenity plain_player openmpt123 velmoran@dummy plain_player@dummy)
 
 # One warm-up round, not counted: caches filled, a first tune known.
@@ -161,6 +214,15 @@ done
     echo
     "$bench/bench_table" "$runs"
 } | tee "$build/bench-table.md"
+
+{
+    echo
+    echo "The music's work in instructions (callgrind, SDL_AUDIODRIVER=dummy):"
+    echo
+    echo "| figure | velmoran | plain player | ratio | goal | met |"
+    echo "|---|---:|---:|---|---|---|"
+    music_instructions
+} | tee -a "$build/bench-table.md"
 
 {
     echo
