@@ -12,7 +12,17 @@
 
 namespace {
 
-constexpr char NamePattern[] = "velmoran-??????.xm";
+// Names as ScratchTune::write makes them: "velmoran-", six characters, ".xm".
+// Matched by hand: a QDir name filter compiles a regular expression, which
+// loads PCRE2 and its JIT (half a megabyte) for this one look.
+bool IsScratchTuneName(const QString& name)
+{
+    constexpr qsizetype Random = 6;
+    const QLatin1StringView prefix("velmoran-");
+    const QLatin1StringView suffix(".xm");
+    return name.size() == prefix.size() + Random + suffix.size() && name.startsWith(prefix) &&
+           name.endsWith(suffix);
+}
 
 bool SameFile(const struct stat& a, const struct stat& b)
 {
@@ -58,10 +68,12 @@ void RemoveStaleScratchTunes(const QString& directory, std::chrono::seconds mini
 {
     if (directory.isEmpty())
         return;
-    const QStringList names = QDir(directory).entryList({QString::fromLatin1(NamePattern)},
-                                                        QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList names =
+        QDir(directory).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
     const std::time_t now = std::time(nullptr);
     for (const QString& name : names) {
+        if (!IsScratchTuneName(name))
+            continue;
         const QByteArray path = QFile::encodeName(directory + u'/' + name);
         struct stat before {};
         if (::lstat(path.constData(), &before) != 0 || !S_ISREG(before.st_mode) ||
