@@ -190,6 +190,66 @@ music_instructions() {
     }'
 }
 
+# inclusive_cost ANNOTATED FUNCTION: the instructions run in FUNCTION and what
+# it called, from callgrind_annotate --inclusive=yes; 0 when it never ran.
+inclusive_cost() {
+    local cost
+    cost=$(grep -m1 -F "$2" <<<"$1" | awk '{gsub(",", "", $1); print $1}')
+    echo "${cost:-0}"
+}
+
+# What runs before the first paint, in instructions (callgrind): velmoran up
+# to its first paint (the dump when the window begins to dress itself; the
+# icon, set after the paint but run before that, is taken out), against the
+# text-less minimal window's whole run. Xvfb, SDL's dummy driver.
+startup_instructions() {
+    local dir="$scratch/startup" pid part=""
+    mkdir -p "$dir/tmp"
+    SDL_AUDIODRIVER=dummy TMPDIR="$dir/tmp" valgrind --tool=callgrind \
+        --callgrind-out-file="$dir/velmoran.%p" --dump-before='TForm1::dressControls()' \
+        "$build/velmoran" >/dev/null 2>&1 &
+    pid=$!
+    for _ in $(seq 600); do
+        part=$(ls "$dir"/velmoran.*.1 2>/dev/null | head -n 1 || true)
+        [ -n "$part" ] && break
+        sleep 0.1
+    done
+    sleep 1
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" || true
+    valgrind --tool=callgrind --callgrind-out-file="$dir/minimal" \
+        "$bench/minimal_window" --no-text "$skin" >/dev/null 2>&1 &
+    pid=$!
+    sleep 10
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" || true
+    if [ -z "$part" ] || [ ! -s "$dir/minimal" ]; then
+        echo "| everything | not counted | not counted |"
+        return
+    fi
+    local ours theirs
+    ours=$(callgrind_annotate --inclusive=yes "$part" 2>/dev/null)
+    theirs=$(callgrind_annotate --inclusive=yes "$dir/minimal" 2>/dev/null)
+    awk -v total_o="$(sed -n 's/^summary: //p' "$part")" \
+        -v total_t="$(sed -n 's/^summary: //p' "$dir/minimal")" \
+        -v icon="$(inclusive_cost "$ours" 'QGuiApplication::setWindowIcon(')" \
+        -v link_o="$(inclusive_cost "$ours" 'rtld.c:_dl_start ')" \
+        -v link_t="$(inclusive_cost "$theirs" 'rtld.c:_dl_start ')" \
+        -v app_o="$(inclusive_cost "$ours" 'TApplication::TApplication(')" \
+        -v app_t="$(inclusive_cost "$theirs" 'QApplication::QApplication(')" \
+        -v fonts_o="$(inclusive_cost "$ours" 'QFontDatabasePrivate::load(')" \
+        -v fonts_t="$(inclusive_cost "$theirs" 'QFontDatabasePrivate::load(')" 'BEGIN {
+        all_o = total_o - icon; all_t = total_t
+        printf "| everything | %.1f | %.1f |\n", all_o / 1e6, all_t / 1e6
+        printf "| dynamic linking at start | %.1f | %.1f |\n", link_o / 1e6, link_t / 1e6
+        printf "| QApplication | %.1f | %.1f |\n", app_o / 1e6, app_t / 1e6
+        printf "| the font database | %.1f | %.1f |\n", fonts_o / 1e6, fonts_t / 1e6
+        rest_o = all_o - link_o - app_o - fonts_o; rest_t = all_t - link_t - app_t - fonts_t
+        printf "| the rest: the window, its pictures and shape, the held music start | %.1f | %.1f |\n", rest_o / 1e6, rest_t / 1e6
+        printf "\nvelmoran up to its first paint: %.3f x the text-less minimal window'"'"'s whole run.\n", all_o / all_t
+    }'
+}
+
 programs=(velmoran minimal_textless minimal_window yad zenity plain_player openmpt123 velmoran@dummy plain_player@dummy)
 
 # One warm-up round, not counted: caches filled, a first tune known.
@@ -214,6 +274,15 @@ done
     echo
     "$bench/bench_table" "$runs"
 } | tee "$build/bench-table.md"
+
+{
+    echo
+    echo "Before the first paint, in millions of instructions (callgrind, SDL_AUDIODRIVER=dummy):"
+    echo
+    echo "| before the first paint | velmoran | minimal Qt, no text (whole run) |"
+    echo "|---|---:|---:|"
+    SDL_AUDIODRIVER=dummy startup_instructions
+} | tee -a "$build/bench-table.md"
 
 {
     echo
