@@ -34,8 +34,7 @@ const OpenmptLibrary* OpenOpenmptLibrary()
 }
 
 OpenmptModule::OpenmptModule(const OpenmptLibrary& library, const void* bytes, std::size_t size)
-    : library_(&library),
-      module_(library.module_create_from_memory2(bytes, size, library.log_func_silent, nullptr,
+    : module_(library.module_create_from_memory2(bytes, size, library.log_func_silent, nullptr,
                                                  nullptr, nullptr, nullptr, nullptr, nullptr),
               Destroy{&library})
 {

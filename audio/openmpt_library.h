@@ -29,7 +29,7 @@ public:
 
     explicit operator bool() const { return module_ != nullptr; }
     openmpt_module* get() const { return module_.get(); }
-    const OpenmptLibrary& library() const { return *library_; }
+    const OpenmptLibrary& library() const { return *module_.get_deleter().library; }
 
 private:
     struct Destroy {
@@ -37,6 +37,5 @@ private:
         void operator()(openmpt_module* module) const { library->module_destroy(module); }
     };
 
-    const OpenmptLibrary* library_;
     std::unique_ptr<openmpt_module, Destroy> module_;
 };

@@ -137,16 +137,28 @@ run_one() {
     echo "round=$round program=$program audio=$audio tune=$played $figures $extra"
 }
 
+# inclusive_cost ANNOTATED FUNCTION: the instructions run in FUNCTION and what
+# it called, from callgrind_annotate --inclusive=yes; 0 when it never ran.
+inclusive_cost() {
+    local cost
+    cost=$(grep -m1 -F "$2" <<<"$1" | awk '{gsub(",", "", $1); print $1}')
+    echo "${cost:-0}"
+}
+
+# total_cost CALLGRIND_FILE: every instruction the file counted.
+total_cost() {
+    sed -n 's/^summary: //p' "$1" | head -n 1
+}
+
 # callback_figures CALLGRIND_FILE CALLBACK RENDER: "CALLS TOTAL RENDER", the
 # SDL callbacks counted, the instructions run in them, and those of them in
 # libopenmpt's render call.
 callback_figures() {
-    local annotated calls total render
+    local annotated calls total
     annotated=$(callgrind_annotate --tree=caller --inclusive=yes "$1" 2>/dev/null)
-    total=$(sed -n 's/^summary: //p' "$1" | head -n 1)
+    total=$(total_cost "$1")
     calls=$(grep -F "< ???:" <<<"$annotated" | grep -m1 -F "$2" | sed -n 's/.*(\([0-9]*\)x).*/\1/p')
-    render=$(grep -m1 -F "*  ???:$3" <<<"$annotated" | awk '{gsub(",", "", $1); print $1}')
-    echo "${calls:-0} ${total:-0} ${render:-0}"
+    echo "${calls:-0} ${total:-0} $(inclusive_cost "$annotated" "*  ???:$3")"
 }
 
 # The music's work in instructions (callgrind: deterministic, unlike time):
@@ -157,7 +169,7 @@ callback_figures() {
 music_instructions() {
     local dir="$scratch/callgrind" pid played
     mkdir -p "$dir/tmp"
-    SDL_AUDIODRIVER=dummy TMPDIR="$dir/tmp" timeout -s TERM 30 valgrind --tool=callgrind \
+    SDL_AUDIODRIVER=dummy TMPDIR="$dir/tmp" timeout -s TERM -k 10 30 valgrind --tool=callgrind \
         --callgrind-out-file="$dir/velmoran.out" --collect-atstart=no \
         --toggle-collect='*FillBuffer*' "$build/velmoran" >/dev/null 2>&1 &
     pid=$!
@@ -167,7 +179,7 @@ music_instructions() {
     done
     wait "$pid" || true
     played=$(tune_of "$dir/tune.xm")
-    SDL_AUDIODRIVER=dummy timeout -s TERM 30 valgrind --tool=callgrind \
+    SDL_AUDIODRIVER=dummy timeout -s TERM -k 10 30 valgrind --tool=callgrind \
         --callgrind-out-file="$dir/plain.out" --collect-atstart=no \
         --toggle-collect='*::Fill(*' "$bench/plain_player" "$tunes/$played.xm" >/dev/null 2>&1 || true
     local ours theirs
@@ -190,14 +202,6 @@ music_instructions() {
     }'
 }
 
-# inclusive_cost ANNOTATED FUNCTION: the instructions run in FUNCTION and what
-# it called, from callgrind_annotate --inclusive=yes; 0 when it never ran.
-inclusive_cost() {
-    local cost
-    cost=$(grep -m1 -F "$2" <<<"$1" | awk '{gsub(",", "", $1); print $1}')
-    echo "${cost:-0}"
-}
-
 # What runs before the first paint, in instructions (callgrind): velmoran up
 # to its first paint (the dump when the window begins to dress itself; the
 # icon, set after the paint but run before that, is taken out), against the
@@ -205,7 +209,7 @@ inclusive_cost() {
 startup_instructions() {
     local dir="$scratch/startup" pid part=""
     mkdir -p "$dir/tmp"
-    SDL_AUDIODRIVER=dummy TMPDIR="$dir/tmp" valgrind --tool=callgrind \
+    SDL_AUDIODRIVER=dummy TMPDIR="$dir/tmp" timeout -k 10 120 valgrind --tool=callgrind \
         --callgrind-out-file="$dir/velmoran.%p" --dump-before='TForm1::dressControls()' \
         "$build/velmoran" >/dev/null 2>&1 &
     pid=$!
@@ -217,7 +221,7 @@ startup_instructions() {
     sleep 1
     kill "$pid" 2>/dev/null || true
     wait "$pid" || true
-    valgrind --tool=callgrind --callgrind-out-file="$dir/minimal" \
+    timeout -k 10 120 valgrind --tool=callgrind --callgrind-out-file="$dir/minimal" \
         "$bench/minimal_window" --no-text "$skin" >/dev/null 2>&1 &
     pid=$!
     sleep 10
@@ -230,8 +234,7 @@ startup_instructions() {
     local ours theirs
     ours=$(callgrind_annotate --inclusive=yes "$part" 2>/dev/null)
     theirs=$(callgrind_annotate --inclusive=yes "$dir/minimal" 2>/dev/null)
-    awk -v total_o="$(sed -n 's/^summary: //p' "$part")" \
-        -v total_t="$(sed -n 's/^summary: //p' "$dir/minimal")" \
+    awk -v total_o="$(total_cost "$part")" -v total_t="$(total_cost "$dir/minimal")" \
         -v icon="$(inclusive_cost "$ours" 'QGuiApplication::setWindowIcon(')" \
         -v link_o="$(inclusive_cost "$ours" 'rtld.c:_dl_start ')" \
         -v link_t="$(inclusive_cost "$theirs" 'rtld.c:_dl_start ')" \

@@ -17,7 +17,6 @@ public:
     explicit MemoEditor(QWidget* parent = nullptr);
 
     void setWantReturns(bool want) { wantReturns_ = want; }
-    bool wantReturns() const { return wantReturns_; }
 
 signals:
     void keyDown(int key);
