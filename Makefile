@@ -9,7 +9,7 @@ JOBS       ?= $(shell nproc)
 PACKAGES := g++ make cmake pkg-config qt6-base-dev libgl-dev libjpeg-dev \
             libopenmpt-dev libsdl2-dev libpulse-dev libgtest-dev fonts-liberation2 xdg-utils \
             xvfb xauth xdotool x11-utils libx11-dev libxext-dev xmp qt6-wayland \
-            dpkg-dev file desktop-file-utils appstream lintian devscripts man-db groff-base \
+            acl openbox dpkg-dev file desktop-file-utils appstream lintian devscripts man-db groff-base \
             pulseaudio clang-format
 
 .PHONY: all deps configure build run test asan package bench resources clean

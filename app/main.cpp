@@ -32,6 +32,7 @@
 #include "prompts.h"
 #include "replace_file.h"
 #include "skin_pictures.h"
+#include "window_placement_rule.h"
 
 TForm1::TForm1(QWidget* parent, FormSeams seams)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), seams_(std::move(seams))
@@ -296,7 +297,7 @@ void TForm1::showEvent(QShowEvent* event)
     if (!shownOnce_) {
         shownOnce_ = true;
         if (const QScreen* screen = this->screen())
-            move(screen->geometry().center() - rect().center());
+            move(FirstWindowPosition(screen->geometry(), size(), ImgBtn4->geometry()));
     }
     QWidget::showEvent(event);
 }

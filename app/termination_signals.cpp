@@ -2,8 +2,11 @@
 
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <stdexcept>
+#include <string>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -28,7 +31,8 @@ TerminationSignals::TerminationSignals(std::function<void()> onSignal, QObject* 
 {
     int sockets[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, sockets) != 0)
-        throw std::runtime_error("cannot set up signal handling");
+        throw std::runtime_error(std::string("cannot set up signal handling: ") +
+                                 std::strerror(errno));
     signalSocket = sockets[0];
     readSocket = sockets[1];
     notifier_ = new QSocketNotifier(readSocket, QSocketNotifier::Read, this);

@@ -33,11 +33,14 @@ void CloseForTermination(TForm1& form)
 
 int main(int argc, char* argv[])
 {
+    // A closed pipe on stdout or stderr (a terminal's reader gone) makes a
+    // write fail, not end the program; past a file-size limit a write should
+    // fail and be reported too.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     // --help and --version answer before anything opens a window or the sound system.
     if (const std::optional<int> status = HandleCommandLine(argc, argv))
         return *status;
-    // Past a file-size limit a write should fail and be reported, not end the program.
-    std::signal(SIGXFSZ, SIG_IGN);
     // One heap for every thread, and large blocks handed back when freed: the
     // music's threads then reuse what the start-up freed (some 300 KB).
     mallopt(M_ARENA_MAX, 1);
@@ -50,15 +53,26 @@ int main(int argc, char* argv[])
     // that the desktop matches the window to its menu entry and icon.
     application.setDesktopFileName(QStringLiteral(VELMORAN_APP_ID));
 
-    TForm1 Form1;
-    TerminationSignals onTermination([&Form1] { CloseForTermination(Form1); });
-    // Decoding the icon's seven sizes and handing them to the X server would
-    // hold the window back by some 15 ms; the task list can have it a moment later.
-    AfterFirstPaint(Form1,
-                    [&application] { application.setWindowIcon(QIcon(new ProgramIconEngine)); });
-    Form1.show();
-    const int status = application.exec();
-    if (Form1.MidasPlay1->leftRunning()) {
+    // What the window cannot start without (the system's resources for its
+    // signals, say) ends the program with one line; leaving this scope
+    // closes the window, which stops the music and removes its scratch file.
+    std::optional<TForm1> form;
+    int status = 1;
+    try {
+        TForm1& Form1 = form.emplace();
+        TerminationSignals onTermination([&Form1] { CloseForTermination(Form1); });
+        // Decoding the icon's seven sizes and handing them to the X server would
+        // hold the window back by some 15 ms; the task list can have it a moment later.
+        AfterFirstPaint(
+            Form1, [&application] { application.setWindowIcon(QIcon(new ProgramIconEngine)); });
+        Form1.show();
+        status = application.exec();
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "velmoran: cannot start: %s\n", failure.what());
+        form.reset();
+        return 1;
+    }
+    if (form->MidasPlay1->leftRunning()) {
         // A player thread is still stuck in the sound system: the libraries'
         // exit handlers must not run under it. The scratch tune is gone already.
         std::fflush(nullptr);

@@ -47,3 +47,10 @@ FileFailure FileFailure::notAFile(const std::string& name, int errorNumber)
 {
     return FileFailure(CannotCreate(name), errorNumber);
 }
+
+FileFailure FileFailure::folderGone(const std::string& name, int errorNumber)
+{
+    return FileFailure(CannotCreate(name) + (GermanMessages() ? ": Der Ordner existiert nicht mehr"
+                                                              : ": the folder no longer exists"),
+                       errorNumber);
+}

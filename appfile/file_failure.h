@@ -20,6 +20,8 @@ public:
     static FileFailure inOut(int errorNumber);
     // Something other than a regular file stands where the file goes.
     static FileFailure notAFile(const std::string& name, int errorNumber);
+    // The folder the file goes into was removed while the program ran.
+    static FileFailure folderGone(const std::string& name, int errorNumber);
 
 private:
     int errorNumber_;

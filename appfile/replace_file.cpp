@@ -7,8 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <random>
+#include <string_view>
 #include <utility>
 
+#include "file_attributes.h"
 #include "file_failure.h"
 
 namespace {
@@ -61,18 +64,6 @@ void WriteAll(int descriptor, const QByteArray& bytes)
         data += written;
         left -= std::size_t(written);
     }
-}
-
-// A new file gets the mode any newly created file would get; a replaced
-// one keeps its own.
-mode_t ModeFor(const std::string& target)
-{
-    struct stat existing {};
-    if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
-        return existing.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
 }
 
 // Opens the existing file for the in-place path: only a regular file, never
@@ -133,6 +124,28 @@ void WriteInPlace(const std::string& target, const std::string& name, const QByt
     file.close();
 }
 
+// Creates a file of a name no other has, beside the target, with `mode` as
+// open() takes it: a new file then gets exactly what any newly created file
+// gets there (the umask, or the folder's default ACL). Fills in `path`.
+int CreateBeside(const std::string& directory, const std::string& name, mode_t mode,
+                 std::string& path)
+{
+    constexpr std::string_view Letters =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        path = directory + "/." + name + ".";
+        for (int i = 0; i < 6; ++i)
+            path += Letters[random() % Letters.size()];
+        const int descriptor =
+            ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (descriptor >= 0 || errno != EEXIST)
+            return descriptor;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 void SyncDirectory(const std::string& directory)
 {
     const int descriptor = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -147,19 +160,21 @@ void SyncDirectory(const std::string& directory)
 void ReplaceFile(const std::string& directory, const std::string& name, const QByteArray& bytes)
 {
     const std::string target = directory + "/" + name;
+    struct stat earlier {};
+    const bool replacing = ::stat(target.c_str(), &earlier) == 0 && S_ISREG(earlier.st_mode);
     // A read-only file is not ours to replace, though its directory may be.
-    struct stat existing {};
-    if (::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
-        ::access(target.c_str(), W_OK) != 0)
-        throw FileFailure::cannotCreate(name, errno);
-    std::string pattern = directory + "/." + name + ".XXXXXX";
-    const int descriptor = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (replacing && !MayReplace(target, earlier))
+        throw FileFailure::cannotCreate(name, EACCES);
+    std::string path;
+    const int descriptor = CreateBeside(directory, name, replacing ? 0600 : 0666, path);
     if (descriptor < 0) {
+        if (errno == ENOENT) // the folder itself was removed
+            throw FileFailure::folderGone(name, errno);
         return WriteInPlace(target, name, bytes, errno);
     }
-    TemporaryFile file(descriptor, pattern);
-    if (::fchmod(descriptor, ModeFor(target)) != 0)
-        throw FileFailure::inOut(errno);
+    TemporaryFile file(descriptor, path);
+    if (replacing)
+        TakeOverAttributes(descriptor, target, earlier);
     WriteAll(descriptor, bytes);
     if (::fsync(descriptor) != 0)
         throw FileFailure::inOut(errno);

@@ -6,7 +6,12 @@
 // Writes `bytes` as the file `name` in `directory`, all or nothing: they go
 // to a temporary file beside it, which replaces the file only once every
 // byte is on disk. A failure leaves any earlier file as it was, leaves no
-// temporary file behind and throws FileFailure.
+// temporary file behind and throws FileFailure. A replacement keeps what
+// the earlier file had: owner and group where the process may set them, the
+// permission bits (never a set-id bit), the ACL and the user attributes; it
+// is never more open than the earlier file. A new file gets what any newly
+// created file there gets. A file nobody may write is never replaced, not
+// even by root.
 //
 // Where the directory takes no new file (read-only, or out of inodes) but
 // the existing file is a regular file we may write, it is rewritten in

@@ -1,6 +1,7 @@
 #include "windows1252.h"
 
 #include <QList>
+#include <QTextBoundaryFinder>
 
 #include <array>
 #include <utility>
@@ -41,9 +42,24 @@ char EncodeCharacter(char32_t character)
 
 QByteArray EncodeWindows1252(QStringView text)
 {
+    // Composed first: "e" + U+0301 is the page's é, as the applicant sees it.
+    const QString composed = text.toString().normalized(QString::NormalizationForm_C);
     QByteArray bytes;
-    bytes.reserve(text.size());
-    for (const uint character : text.toUcs4()) // one '?' for a surrogate pair
-        bytes.append(EncodeCharacter(char32_t(character)));
+    bytes.reserve(composed.size());
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, composed);
+    qsizetype start = 0;
+    for (qsizetype end = characters.toNextBoundary(); end >= 0;
+         start = end, end = characters.toNextBoundary()) {
+        const QList<uint> codePoints = QStringView(composed).sliced(start, end - start).toUcs4();
+        if (codePoints.size() == 1 || IsControl(char32_t(codePoints.front()))) {
+            // A control pair (CR LF) is two characters, each its own '?'.
+            for (const uint character : codePoints)
+                bytes.append(EncodeCharacter(char32_t(character)));
+        } else {
+            // A letter with a mark the page has no letter for, an emoji
+            // sequence, a flag: one character to the eye, one '?'.
+            bytes.append('?');
+        }
+    }
     return bytes;
 }

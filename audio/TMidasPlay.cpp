@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "openmpt_library.h"
@@ -250,10 +251,14 @@ void TMidasPlay::Play()
     session->held = std::exchange(holdNext_, false);
     session->silent = silent_;
     session->owner = this;
+    try {
+        std::thread([session, bytes = file.readAll(), loop = LoopPlay] {
+            session->run(bytes, loop);
+        }).detach();
+    } catch (const std::system_error&) {
+        return; // no thread to be had (a process limit): silent, like a device that will not open
+    }
     session_ = session;
-    std::thread([session, bytes = file.readAll(), loop = LoopPlay] {
-        session->run(bytes, loop);
-    }).detach();
 }
 
 void TMidasPlay::holdStart()

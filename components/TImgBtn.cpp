@@ -73,6 +73,18 @@ void TImgBtn::keyPressEvent(QKeyEvent* event)
         click();
         return;
     }
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        // A button would pass the focus on, like Tab, on an arrow key: from
+        // next to close, where a Space then ends the program. Only Tab moves it.
+        event->ignore();
+        return;
+    default:
+        break;
+    }
     QAbstractButton::keyPressEvent(event); // Space presses on key-up, as buttons do
 }
 

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include "line_break_rule.h"
+
 MemoEditor::MemoEditor(QWidget* parent) : QPlainTextEdit(parent)
 {
     setFrameShape(QFrame::NoFrame);
@@ -40,6 +42,10 @@ void MemoEditor::insertFromMimeData(const QMimeData* source)
     if (source == nullptr || !source->hasText())
         return;
     QString text = source->text();
+    // A field of one line keeps a paste's first line only: it would show
+    // the last one and store the first.
+    if (!wantReturns_)
+        text = BeforeFirstLineBreak(text).toString();
     const int left = std::max(0, room());
     if (text.size() > left) {
         text.truncate(left);

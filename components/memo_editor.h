@@ -3,7 +3,8 @@
 #include <QPlainTextEdit>
 
 // The text editor inside a memo field: borderless, no scroll bars. Without
-// WantReturns, Enter never adds a line; every key press is reported first.
+// WantReturns, Enter never adds a line and a paste or a drop keeps its first
+// line only; every key press is reported first.
 // It holds at most MaxLength characters (line breaks count as one): a paste
 // or a drop is cut to the room left before it goes in, and typing stops at
 // the limit, so the field shows exactly what it holds. Laying out a long

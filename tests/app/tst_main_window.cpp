@@ -177,10 +177,14 @@ private slots:
     void hugePasteIsCutToTheFieldsLimit_data();
     void hugePasteIsCutToTheFieldsLimit();
     void controlCharactersNeverReachTheFile();
+    void pasteShowsWhatIsStored_data();
+    void pasteShowsWhatIsStored();
     void doubleClickOnNextDoesNotPressFinish();
     void keyboardAndScreenReaderPerStage_data();
     void keyboardAndScreenReaderPerStage();
     void keysAloneFinishTheQuestionnaire();
+    void arrowKeysLeaveTheFocusOnItsButton_data();
+    void arrowKeysLeaveTheFocusOnItsButton();
     void beginBeforeTheDeferredWorkStillBegins();
 
 private:
@@ -415,8 +419,12 @@ void TestMainWindow::failureInHandlerIsShownAndProgramGoesOn_data()
 {
     QTest::addColumn<QString>("provoke");
     QTest::addColumn<QString>("text");
-    QTest::newRow("no such directory") << "missing"
-                                       << "Datei velmoran.app kann nicht erstellt werden.";
+    QTest::newRow("no such directory")
+        << "missing"
+        << "Datei velmoran.app kann nicht erstellt werden: Der Ordner existiert nicht mehr.";
+    QTest::newRow("working directory removed")
+        << "removed"
+        << "Datei velmoran.app kann nicht erstellt werden: Der Ordner existiert nicht mehr.";
     QTest::newRow("a directory in the way") << "in the way"
                                             << "Datei velmoran.app kann nicht erstellt werden.";
 }
@@ -429,9 +437,16 @@ void TestMainWindow::failureInHandlerIsShownAndProgramGoesOn()
     QFETCH(QString, provoke);
     QFETCH(QString, text);
     FormSeams seams = Seams();
-    if (provoke == "missing")
+    const QString home = QDir::currentPath();
+    if (provoke == "missing") {
         seams.fileDirectory = appDirectory + QStringLiteral("/not-there");
-    else if (provoke == "in the way")
+    } else if (provoke == "removed") {
+        const QString gone = appDirectory + QStringLiteral("/gone");
+        QVERIFY(QDir(appDirectory).mkdir(QStringLiteral("gone")));
+        QVERIFY(QDir::setCurrent(gone));
+        seams.fileDirectory = QStringLiteral(".");
+        QVERIFY(QDir(gone).removeRecursively());
+    } else if (provoke == "in the way")
         QVERIFY(QDir(appDirectory).mkdir(QStringLiteral("velmoran.app")));
     TForm1 form(nullptr, seams);
     form.show();
@@ -441,6 +456,7 @@ void TestMainWindow::failureInHandlerIsShownAndProgramGoesOn()
                     Qt::Key_Space); // a full disk: finishFailureKeepsDoneStageUntilRetry
     QCOMPARE(shownErrors.size(), 1);
     QCOMPARE(shownErrors[0].caption, QStringLiteral("[ vsr vozoro ]"));
+    QVERIFY(QDir::setCurrent(home));
     QCOMPARE(shownErrors[0].text, text);
     QVERIFY(form.isVisible());
     QCOMPARE(form.QuestionIndex(), 12);
@@ -756,6 +772,53 @@ void TestMainWindow::controlCharactersNeverReachTheFile()
     QVERIFY(file.contains("       a?[2J?b?c?d?e?\r\n"));
 }
 
+void TestMainWindow::pasteShowsWhatIsStored_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QByteArray>("answerLine");
+    QTest::newRow("LF") << "first\nSECOND"
+                        << "first" << QByteArray("     - first");
+    QTest::newRow("CR LF") << "first\r\nSECOND\r\n"
+                           << "first" << QByteArray("     - first");
+    QTest::newRow("lone CR") << "first\rSECOND"
+                             << "first" << QByteArray("     - first");
+    QTest::newRow("line separator")
+        << QString::fromUtf16(u"first\u2028SECOND") << "first" << QByteArray("     - first");
+    QTest::newRow("paragraph separator")
+        << QString::fromUtf16(u"first\u2029SECOND") << "first" << QByteArray("     - first");
+    QTest::newRow("decomposed letters and an emoji, then a line")
+        << QString::fromUtf16(u"Jo\u0301zef \U0001F44D\U0001F3FD\nSECOND")
+        << QString::fromUtf16(u"Jo\u0301zef \U0001F44D\U0001F3FD")
+        << QByteArray("     - J\xF3zef ?");
+}
+
+// A paste of several lines into the one-line field: the field shows the
+// line that is stored, and the file holds it byte for byte.
+void TestMainWindow::pasteShowsWhatIsStored()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, shown);
+    QFETCH(QByteArray, answerLine);
+    TForm1 form(nullptr, Seams());
+    form.show();
+    form.ImgBtn1Click();
+    MemoEditor* memo = &form.Memo1->editor();
+    memo->setFocus();
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(memo->toPlainText(), shown);
+    QCOMPARE(DisplayedLines(*memo).size(), 1);
+    QTest::keyClick(memo, Qt::Key_Return);
+    QCOMPARE(form.Answers()[1], shown);
+    for (int k = 2; k <= 10; ++k)
+        Answer(form, QStringLiteral("answer %1").arg(k));
+    form.ImgBtn2Click();
+    form.ImgBtn3Click();
+    const QList<QByteArray> lines = ReadFile(AppFile()).split('\n');
+    QCOMPARE(lines.value(39), answerLine + "\r"); // line 40: the first answer
+}
+
 // next and finish share one spot: the second click of a double-click on
 // next lands on finish, and must not write the file and close the window
 // before the applicant has seen the done page.
@@ -884,6 +947,46 @@ void TestMainWindow::keysAloneFinishTheQuestionnaire()
     const QByteArray file = ReadFile(AppFile());
     QVERIFY(file.contains("     - ab\r\n"));
     QVERIFY(file.contains("     - line one\r\n       line two\r\n"));
+}
+
+void TestMainWindow::arrowKeysLeaveTheFocusOnItsButton_data()
+{
+    QTest::addColumn<int>("answered"); // -1: the welcome page; 11: the done page
+    QTest::addColumn<QString>("button");
+    QTest::newRow("begin") << -1 << "begin";
+    QTest::newRow("close on the welcome page") << -1 << "close";
+    QTest::newRow("next") << 0 << "next";
+    QTest::newRow("close on a question") << 0 << "close";
+    QTest::newRow("finish") << 11 << "finish";
+    QTest::newRow("close on the done page") << 11 << "close";
+}
+
+// Only Tab and Shift+Tab move the focus: an arrow key on a picture button
+// leaves it there, so a Space after it presses the button the applicant
+// sees marked, never close.
+void TestMainWindow::arrowKeysLeaveTheFocusOnItsButton()
+{
+    QFETCH(int, answered);
+    QFETCH(QString, button);
+    TForm1 form(nullptr, Seams());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    if (answered >= 0)
+        AnswerQuestions(form, std::min(answered, 10));
+    if (answered == 11)
+        form.ImgBtn2Click();
+    const QMap<QString, TImgBtn*> buttons = {{"begin", form.ImgBtn1},
+                                             {"next", form.ImgBtn2},
+                                             {"finish", form.ImgBtn3},
+                                             {"close", form.ImgBtn4}};
+    buttons[button]->setFocus(Qt::TabFocusReason);
+    const int index = form.QuestionIndex();
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Right, Qt::Key_Up, Qt::Key_Left}) {
+        QTest::keyClick(Focused(form), key);
+        QCOMPARE(FocusName(), button);
+    }
+    QCOMPARE(form.QuestionIndex(), index);
+    QVERIFY(form.isVisible());
 }
 
 // The window is drawn first with the skin, begin and close alone; fonts,

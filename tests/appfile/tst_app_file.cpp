@@ -79,6 +79,23 @@ void TestAppFile::windows1252_data()
     QTest::newRow("outside the page") << QString::fromUtf16(u"\u65E5\u672C") << QByteArray("??");
     QTest::newRow("one mark for a surrogate pair")
         << QString::fromUtf16(u"a\U0001F3B5b") << QByteArray("a?b");
+    // As macOS and some input methods send letters: a base and a combining mark.
+    QTest::newRow("decomposed e acute") << QString::fromUtf16(u"e\u0301") << QByteArray("\xE9");
+    QTest::newRow("decomposed A ring, n tilde, u diaeresis, c cedilla")
+        << QString::fromUtf16(u"A\u030An\u0303u\u0308c\u0327") << QByteArray("\xC5\xF1\xFC\xE7");
+    QTest::newRow("decomposed capital S caron is the page's 8A")
+        << QString::fromUtf16(u"S\u030Cs\u030C") << QByteArray("\x8A\x9A");
+    QTest::newRow("a mark the page has no letter for")
+        << QString::fromUtf16(u"q\u0303!") << QByteArray("?!");
+    QTest::newRow("emoji with a skin tone")
+        << QString::fromUtf16(u"[\U0001F44D\U0001F3FD]") << QByteArray("[?]");
+    QTest::newRow("emoji with a variation selector")
+        << QString::fromUtf16(u"[\u2764\uFE0F]") << QByteArray("[?]");
+    QTest::newRow("emoji joined by ZWJ")
+        << QString::fromUtf16(u"[\U0001F469\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466]")
+        << QByteArray("[?]");
+    QTest::newRow("flag") << QString::fromUtf16(u"[\U0001F1E9\U0001F1EA]") << QByteArray("[?]");
+    QTest::newRow("CR LF is two controls") << QString::fromUtf16(u"a\r\nb") << QByteArray("a??b");
 }
 
 void TestAppFile::windows1252()

@@ -1,11 +1,13 @@
 #include <QtTest>
 
 #include <csignal>
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <functional>
@@ -20,8 +22,10 @@ constexpr uid_t Nobody = 65534;
 // Runs the writer in a child process as an unprivileged user (root ignores
 // file permissions), with optional limits, and returns its failure message
 // or "ok".
+enum class Writer { Unprivileged, Root };
+
 QString WriteInChild(const QString& directory, const QByteArray& bytes,
-                     const std::function<void()>& setUp = {})
+                     const std::function<void()>& setUp = {}, Writer writer = Writer::Unprivileged)
 {
     int channel[2];
     if (::pipe(channel) != 0)
@@ -29,7 +33,7 @@ QString WriteInChild(const QString& directory, const QByteArray& bytes,
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(channel[0]);
-        if (::geteuid() == 0 &&
+        if (::geteuid() == 0 && writer == Writer::Unprivileged &&
             (::setgroups(0, nullptr) != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0))
             ::_exit(3);
         ::alarm(10); // a writer stuck on a FIFO ends the child, not the test
@@ -70,6 +74,16 @@ void WriteBytes(const QString& path, const QByteArray& bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+// The file's ACL as getfacl prints it, owner and group lines left out.
+QString Acl(const QString& path)
+{
+    QProcess getfacl;
+    getfacl.start("getfacl", {"--omit-header", "--absolute-names", path});
+    if (!getfacl.waitForFinished(10'000) || getfacl.exitCode() != 0)
+        return QStringLiteral("<getfacl failed>");
+    return QString::fromUtf8(getfacl.readAllStandardOutput());
+}
+
 void LimitFileSize()
 {
     std::signal(SIGXFSZ, SIG_IGN); // a write past the limit then fails with EFBIG
@@ -94,6 +108,9 @@ private slots:
     void inPlaceOpensOnlyARegularFile();
     void messagesSpeakTheUsersLanguage_data();
     void messagesSpeakTheUsersLanguage();
+    void replacementIsNeverMoreOpen_data();
+    void replacementIsNeverMoreOpen();
+    void newFileGetsTheFoldersDefaultAcl();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -150,8 +167,9 @@ void TestReplaceFile::failures_data()
                                << "E/A-Fehler 27";
     QTest::newRow("a directory in the way") << "in the way"
                                             << "Datei velmoran.app kann nicht erstellt werden";
-    QTest::newRow("missing directory") << "missing"
-                                       << "Datei velmoran.app kann nicht erstellt werden";
+    QTest::newRow("missing directory")
+        << "missing"
+        << "Datei velmoran.app kann nicht erstellt werden: Der Ordner existiert nicht mehr";
 }
 
 // Each failure leaves the earlier file as it was and no temporary file.
@@ -305,9 +323,12 @@ void TestReplaceFile::messagesSpeakTheUsersLanguage_data()
     QTest::addColumn<QStringList>("messages");
     const QStringList german = {"Dateizugriff verweigert",
                                 "Datei velmoran.app kann nicht erstellt werden", "E/A-Fehler 28",
-                                "Datei velmoran.app kann nicht erstellt werden"};
+                                "Datei velmoran.app kann nicht erstellt werden",
+                                "Datei velmoran.app kann nicht erstellt werden: Der Ordner "
+                                "existiert nicht mehr"};
     const QStringList english = {"Access denied", "Cannot create file velmoran.app", "I/O error 28",
-                                 "Cannot create file velmoran.app"};
+                                 "Cannot create file velmoran.app",
+                                 "Cannot create file velmoran.app: the folder no longer exists"};
     QTest::newRow("LANG German") << QByteArray() << QByteArray() << QByteArray("de_DE.UTF-8")
                                  << german;
     QTest::newRow("LANG English") << QByteArray() << QByteArray() << QByteArray("en_US.UTF-8")
@@ -338,11 +359,96 @@ void TestReplaceFile::messagesSpeakTheUsersLanguage()
     const QStringList got = {FileFailure::cannotCreate("velmoran.app", EACCES).what(),
                              FileFailure::cannotCreate("velmoran.app", ENOENT).what(),
                              FileFailure::inOut(ENOSPC).what(),
-                             FileFailure::notAFile("velmoran.app", ELOOP).what()};
+                             FileFailure::notAFile("velmoran.app", ELOOP).what(),
+                             FileFailure::folderGone("velmoran.app", ENOENT).what()};
     qputenv("LC_ALL", saved[0]);
     qputenv("LC_MESSAGES", saved[1]);
     qputenv("LANG", saved[2]);
     QCOMPARE(got, messages);
+}
+
+void TestReplaceFile::replacementIsNeverMoreOpen_data()
+{
+    QTest::addColumn<bool>("asRoot");
+    QTest::addColumn<uid_t>("owner");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("acl");    // setfacl's --modify, or none
+    QTest::addColumn<QString>("result"); // "ok" or the failure's message
+    QTest::addColumn<int>("modeAfter");
+    const uid_t daemon = 1;
+    for (const bool asRoot : {true, false}) {
+        const char* who = asRoot ? "root" : "another user";
+        const auto row = [&](const char* name) {
+            return &QTest::newRow(qPrintable(QStringLiteral("%1, by %2").arg(name, who)));
+        };
+        *row("set-id and sticky bits") << asRoot << Nobody << 07777 << ""
+                                       << "ok" << 0777;
+        *row("a plain 0640 file") << asRoot << Nobody << 0640 << ""
+                                  << "ok" << 0640;
+        *row("an ACL with a named user")
+            << asRoot << Nobody << 0640 << "user:daemon:rw-,group::r--,mask::rw-"
+            << "ok" << 0660;
+        *row("a read-only file") << asRoot << Nobody << 0444 << ""
+                                 << "Dateizugriff verweigert" << 0444;
+        if (asRoot)
+            *row("a file of a user other than the writer") << asRoot << daemon << 0644 << ""
+                                                           << "ok" << 0644;
+    }
+}
+
+// A replacement keeps the earlier file's owner, rights, ACL and user
+// attributes, and never gains a set-id bit; a file nobody may write stays.
+void TestReplaceFile::replacementIsNeverMoreOpen()
+{
+    QFETCH(bool, asRoot);
+    QFETCH(uid_t, owner);
+    QFETCH(int, mode);
+    QFETCH(QString, acl);
+    QFETCH(QString, result);
+    QFETCH(int, modeAfter);
+    if (::geteuid() != 0)
+        QSKIP("writing as root and as another user needs root");
+    WriteBytes(target_, earlier_);
+    const QByteArray file = QFile::encodeName(target_);
+    QCOMPARE(::chown(file.constData(), owner, owner), 0);
+    QCOMPARE(::chmod(file.constData(), mode_t(mode)), 0);
+    if (!acl.isEmpty() && QProcess::execute("setfacl", {"--modify", acl, target_}) != 0)
+        QSKIP("this file system takes no ACL (setfacl failed)");
+    const bool xattrs = ::setxattr(file.constData(), "user.origin", "planted", 7, 0) == 0;
+    const QString aclBefore = Acl(target_);
+
+    QCOMPARE(WriteInChild(dir_->path(), fresh_, {}, asRoot ? Writer::Root : Writer::Unprivileged),
+             result);
+    struct stat info {};
+    QCOMPARE(::stat(file.constData(), &info), 0);
+    QCOMPARE(int(info.st_mode & 07777), modeAfter);
+    QCOMPARE(info.st_uid, owner);
+    QCOMPARE(info.st_gid, gid_t(owner));
+    QCOMPARE(Acl(target_), aclBefore);
+    if (xattrs) {
+        char value[16] = {};
+        QCOMPARE(::getxattr(file.constData(), "user.origin", value, sizeof value), ssize_t(7));
+        QCOMPARE(QByteArray(value), QByteArray("planted"));
+    }
+    QCOMPARE(ReadAll(target_), result == "ok" ? fresh_ : earlier_);
+}
+
+// In a folder with a default ACL, a new velmoran.app gets what any file
+// newly created there gets: the same ACL, mask included.
+void TestReplaceFile::newFileGetsTheFoldersDefaultAcl()
+{
+    if (QProcess::execute("setfacl", {"--modify", "default:user:daemon:rw-", dir_->path()}) != 0)
+        QSKIP("this file system takes no ACL (setfacl failed)");
+    QCOMPARE(WriteInChild(dir_->path(), fresh_), QStringLiteral("ok"));
+    const QString reference = dir_->filePath(QStringLiteral("reference"));
+    QCOMPARE(WriteInChild(dir_->path(), {},
+                          [reference] {
+                              ::close(::open(QFile::encodeName(reference).constData(),
+                                             O_WRONLY | O_CREAT | O_EXCL, 0666));
+                          }),
+             QStringLiteral("ok"));
+    QVERIFY(Acl(reference).contains("mask::rw-"));
+    QCOMPARE(Acl(target_), Acl(reference));
 }
 
 QTEST_APPLESS_MAIN(TestReplaceFile)

@@ -2,6 +2,7 @@
 
 #include "drag_rule.h"
 #include "transparency_rule.h"
+#include "window_placement_rule.h"
 
 class TestRules : public QObject {
     Q_OBJECT
@@ -10,6 +11,8 @@ private slots:
     void transparencyRule();
     void dragRule_data();
     void dragRule();
+    void firstWindowPosition_data();
+    void firstWindowPosition();
 };
 
 void TestRules::transparencyRule_data()
@@ -69,6 +72,30 @@ void TestRules::dragRule()
     QFETCH(QPoint, origin);
     QFETCH(QPoint, moved);
     QCOMPARE(DraggedWindowPosition(window, pointer, origin), moved);
+}
+
+void TestRules::firstWindowPosition_data()
+{
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QPoint>("position");
+    // The window of 425 x 170 with its close button at 383,25, 16 x 15.
+    QTest::newRow("large screen: centred") << QRect(0, 0, 1024, 768) << QPoint(299, 299);
+    QTest::newRow("second screen: centred on it")
+        << QRect(1024, 0, 1280, 1024) << QPoint(1451, 427);
+    QTest::newRow("narrower than the window: close button at the right edge")
+        << QRect(0, 0, 320, 200) << QPoint(-79, 15);
+    QTest::newRow("lower than the window: close button at the top edge")
+        << QRect(0, 0, 640, 20) << QPoint(107, -25);
+    QTest::newRow("smaller than the button: centred") << QRect(0, 0, 10, 10) << QPoint(-208, -80);
+}
+
+// The window opens centred, with its close button on the screen whenever
+// the screen can show it.
+void TestRules::firstWindowPosition()
+{
+    QFETCH(QRect, screen);
+    QFETCH(QPoint, position);
+    QCOMPARE(FirstWindowPosition(screen, QSize(425, 170), QRect(383, 25, 16, 15)), position);
 }
 
 QTEST_APPLESS_MAIN(TestRules)
