@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -18,16 +19,44 @@ struct HeldMessage {
 // live at file scope. Filled only while the guard stands.
 std::optional<QList<HeldMessage>> held;
 
+bool DisplayUnanswered()
+{
+    for (const HeldMessage& message : *held)
+        if (message.text.contains(QLatin1StringView("could not connect to display"),
+                                  Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// Qt's own first line on why no platform plugin started, and a word on
+// memory where the address space is limited: a plugin that cannot be
+// mapped is then the likely cause.
+void PrintPluginFailure(const QString& fatalText)
+{
+    const QString reason = held->isEmpty() ? fatalText : held->front().text;
+    std::fprintf(stderr, "velmoran: cannot open a window: %s\n",
+                 qPrintable(reason.section(u'\n', 0, 0)));
+    if (rlimit limit{}; ::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        std::fprintf(stderr,
+                     "velmoran: the address space is limited to %llu MiB: too little memory "
+                     "to load it is the likely cause\n",
+                     static_cast<unsigned long long>(limit.rlim_cur >> 20));
+}
+
 void HoldOrFail(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     if (type == QtFatalMsg) {
-        const char* display = std::getenv("DISPLAY");
-        const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        std::fprintf(stderr,
-                     "velmoran: cannot open a window: no display answers "
-                     "(DISPLAY=%s, WAYLAND_DISPLAY=%s)\n",
-                     display != nullptr ? display : "unset",
-                     wayland != nullptr ? wayland : "unset");
+        if (DisplayUnanswered()) {
+            const char* display = std::getenv("DISPLAY");
+            const char* wayland = std::getenv("WAYLAND_DISPLAY");
+            std::fprintf(stderr,
+                         "velmoran: cannot open a window: no display answers "
+                         "(DISPLAY=%s, WAYLAND_DISPLAY=%s)\n",
+                         display != nullptr ? display : "unset",
+                         wayland != nullptr ? wayland : "unset");
+        } else {
+            PrintPluginFailure(text);
+        }
         std::fflush(stderr);
         ::_exit(1); // nothing of ours exists yet: no scratch file, no sound
     }

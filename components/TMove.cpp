@@ -1,10 +1,26 @@
 #include "TMove.h"
 
+#include <QGuiApplication>
 #include <QWindow>
 
 #include "drag_rule.h"
 
-TMove::TMove(QWidget* window, QObject* parent) : QObject(parent), window_(window)
+namespace {
+
+// Where clients place their own windows (X11, with or without a window
+// manager), the window is moved by the drag rule, which keeps the spot under
+// the pointer exactly. Handing the drag to an X window manager loses the
+// motion that comes before it grabs the pointer. A Wayland compositor lets
+// no client place a window: there the compositor drags it.
+bool CompositorPlacesWindows()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1StringView("wayland"));
+}
+
+} // namespace
+
+TMove::TMove(QWidget* window, QObject* parent)
+    : QObject(parent), window_(window), systemMoveAllowed_(CompositorPlacesWindows())
 {
 }
 
@@ -14,7 +30,7 @@ void TMove::mouseDown(Qt::MouseButton button, QPointF globalPosition)
         return;
     QWindow* handle = window_->windowHandle();
     if (systemMoveAllowed_ && handle && handle->startSystemMove())
-        return; // the window manager drags it; never move it ourselves as well
+        return; // the compositor drags it; never move it ourselves as well
     // The pointer's spot in the window is read against the window's position
     // as we last set it, so motion events queued behind a move cannot make
     // the window overshoot.

@@ -6,9 +6,9 @@
 #include <QWidget>
 
 // Moves a whole window while the left mouse button is dragged. It is fed
-// the mouse events of a control inside the window. Where the platform can
-// move the window itself (a window manager or a Wayland compositor), the
-// drag is handed to it; otherwise the window is placed by the drag rule.
+// the mouse events of a control inside the window. The window is placed by
+// the drag rule; where the platform lets no client place a window (a
+// Wayland compositor), the drag is handed to the platform.
 class TMove : public QObject {
     Q_OBJECT
 public:
@@ -20,7 +20,7 @@ public:
 
     bool dragging() const { return dragging_; }
 
-    // Lets tests and platforms without a window manager force the manual rule.
+    // Lets tests choose the path: the platform's drag or the manual rule.
     void setSystemMoveAllowed(bool allowed) { systemMoveAllowed_ = allowed; }
 
 private:
@@ -29,5 +29,5 @@ private:
     QPointer<QWidget> window_;
     QPoint origin_;
     bool dragging_ = false;
-    bool systemMoveAllowed_ = true;
+    bool systemMoveAllowed_;
 };

@@ -1,7 +1,5 @@
 #include "background_music.h"
 
-#include <QFileInfo>
-
 #include "TMidasPlay.h"
 #include "tune_resource.h"
 
@@ -19,7 +17,7 @@ ScratchTune StartBackgroundMusic(TMidasPlay& player, const RandomSource& random)
 void ClearStaleScratchTunes(const ScratchTune& tune)
 {
     if (!tune.path().isEmpty())
-        RemoveStaleScratchTunes(QFileInfo(tune.path()).path());
+        RemoveStaleScratchTunes(tune.directory());
 }
 
 void StopBackgroundMusic(TMidasPlay& player, ScratchTune& tune)

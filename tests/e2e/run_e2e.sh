@@ -23,11 +23,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-pass() { echo "ok: $*"; }
-
 # shellcheck source=../support/x_server.sh
 . "$(dirname "$0")/../support/x_server.sh"
+# shellcheck source=../support/app_driver.sh
+. "$(dirname "$0")/../support/app_driver.sh"
 start_x_server "$scratch/xvfb.log" || fail "Xvfb did not start"
 
 # Stands in for the desktop's URL opener and notes what it was asked to open.
@@ -37,42 +36,6 @@ cat >"$scratch/bin/xdg-open" <<OPENER
 printf '%s\n' "\$*" >>"$scratch/opened"
 OPENER
 chmod +x "$scratch/bin/xdg-open"
-
-# Starts the program in $work with its own TMPDIR; sets app_pid and window.
-# Further NAME=VALUE arguments change its environment (after the defaults).
-start_app() {
-    work="$scratch/$1"
-    shift
-    mkdir -p "$work/tmp"
-    (cd "$work" && exec env PATH="$scratch/bin:$PATH" TMPDIR="$work/tmp" SDL_AUDIODRIVER=disk \
-        SDL_DISKAUDIOFILE="$work/audio.raw" "$@" "$velmoran" >"$work/log" 2>&1) &
-    app_pid=$!
-    window=$(wait_for_window "$app_pid") || { cat "$work/log" >&2; fail "$1: no window appeared"; }
-}
-
-geometry() {  # prints "x y width height" of the window on the screen
-    xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
-        /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'
-}
-
-click_at() {  # x y relative to the window
-    read -r wx wy _ < <(geometry)
-    xdotool mousemove $((wx + $1)) $((wy + $2)) click 1
-    sleep 0.2
-}
-
-wait_for_exit() {  # WHAT [TENTHS]: fails unless the program ends within TENTHS/10 s
-    for _ in $(seq "${2:-100}"); do
-        kill -0 "$app_pid" 2>/dev/null || { wait "$app_pid" || true; app_pid=""; return 0; }
-        sleep 0.1
-    done
-    fail "$1: the program did not end"
-}
-
-no_scratch_tune_left() {
-    leftovers=$(find "$work/tmp" -name '*.xm' | wc -l)
-    [ "$leftovers" -eq 0 ] || fail "$1: a scratch tune was left in TMPDIR"
-}
 
 # --- Run 1: window, shape, dragging, the whole questionnaire, finish. ---
 start_app full
@@ -96,15 +59,7 @@ xdotool mousemove $((x0 + 30)) $((y0 + 100)) mousedown 3 mousemove $((x0 + 90)) 
 sleep 0.3
 read -r x1 y1 _ < <(geometry)
 [ "$x1 $y1" = "$x0 $y0" ] || fail "a right drag moved the window"
-xdotool mousemove $((x0 + 30)) $((y0 + 100)) mousedown 1
-for step in 1 2 3 4 5; do
-    xdotool mousemove $((x0 + 30 + step * 12)) $((y0 + 100 - step * 8))
-    sleep 0.05
-done
-xdotool mouseup 1
-sleep 0.3
-read -r x2 y2 _ < <(geometry)
-[ "$x2 $y2" = "$((x0 + 60)) $((y0 - 40))" ] || fail "left drag put the window at $x2,$y2, not $((x0 + 60)),$((y0 - 40))"
+drag_by 60 -40
 pass "left drag moves the window by the drag's offset, right drag does not"
 
 click_at 290 130   # begin

@@ -80,6 +80,7 @@ private slots:
     void scratchFileNeedsARealTemporaryDirectory_data();
     void scratchFileNeedsARealTemporaryDirectory();
     void staleScratchTunesAreRemoved();
+    void anyTemporaryDirectoryTheSystemTakesWillDo();
     void backgroundMusicStartsAndCleansUp();
     void playerMessages_data();
     void playerMessages();
@@ -319,6 +320,30 @@ void TestMusic::staleScratchTunesAreRemoved()
     QCOMPARE(ReadAll(live.path()), embeddedTune(QStringLiteral("SONG6")));
     if (!foreign.isEmpty())
         QVERIFY(QFile::exists(foreign));
+}
+
+// A TMPDIR whose name is not text in the locale's encoding is still a
+// directory: the tune goes there and the player reads it.
+void TestMusic::anyTemporaryDirectoryTheSystemTakesWillDo()
+{
+    QTemporaryDir temporary;
+    const QByteArray directory = QFile::encodeName(temporary.path()) + "/not \xFF\xFE utf-8";
+    QCOMPARE(::mkdir(directory.constData(), 0700), 0);
+    ScopedEnv tmpdir("TMPDIR", directory);
+    TMidasPlay player;
+    // SDL_AUDIODRIVER=dummy: decoded and played, with no sound card
+    QStringList messages;
+    player.setMessagePresenter([&messages](const QString& text) { messages << text; });
+    ScriptedRandom random{{9}, {}};
+    ScratchTune tune = StartBackgroundMusic(player, random.source());
+    QCOMPARE(tune.directory(), directory);
+    QCOMPARE(ReadAll(tune.path()), embeddedTune(QStringLiteral("SONG9")));
+    player.waitForStart();
+    QCoreApplication::processEvents();
+    QCOMPARE(messages, QStringList());
+    QVERIFY(player.playing());
+    StopBackgroundMusic(player, tune);
+    QCOMPARE(::rmdir(directory.constData()), 0); // empty again: the tune is gone
 }
 
 // A sound server that accepts the connection and never answers (stopped

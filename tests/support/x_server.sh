@@ -1,14 +1,14 @@
 # Sourced by the scripts that drive the real program: an X server of our
 # own (Xvfb, no window manager) and a wait for a program's window.
 
-# start_x_server LOG: starts Xvfb on the first free display, exports
-# DISPLAY and sets xvfb_pid. -noreset: by default the server resets when its
+# start_x_server LOG [SIZE]: starts Xvfb (a screen of SIZE, 1024x768 unless
+# given) on the first free display, exports DISPLAY and sets xvfb_pid. -noreset: by default the server resets when its
 # last client leaves, and drops a client still connecting at that moment (a
 # program starting just as a window poll ends).
 start_x_server() {
     local display_fd number
     exec {display_fd}<> <(:)
-    Xvfb -displayfd "$display_fd" -screen 0 1024x768x24 -nolisten tcp -noreset >"$1" 2>&1 &
+    Xvfb -displayfd "$display_fd" -screen 0 "${2:-1024x768}x24" -nolisten tcp -noreset >"$1" 2>&1 &
     xvfb_pid=$!
     read -r -t 30 number <&"$display_fd" || return 1
     export DISPLAY=":$number"

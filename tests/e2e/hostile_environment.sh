@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# The real program where its surroundings are hostile: a window manager
+# between it and the X server, a screen smaller than the window, tight
+# process, file and memory limits, a stderr nobody reads, an X server that
+# goes away, a TMPDIR whose name is not UTF-8. Each case: no crash, the
+# window works where it can, one clear line where it cannot, and never a
+# scratch tune left behind.
+# Usage: hostile_environment.sh VELMORAN
+set -euo pipefail
+
+velmoran=$(realpath "$1")
+scratch=$(mktemp -d)
+chmod 755 "$scratch"
+xvfb_pid=""
+app_pid=""
+wm_pid=""
+cleanup() {
+    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+# shellcheck source=../support/x_server.sh
+. "$(dirname "$0")/../support/x_server.sh"
+# shellcheck source=../support/app_driver.sh
+. "$(dirname "$0")/../support/app_driver.sh"
+
+# close_by_signal WHAT: SIGTERM ends it the normal way: status 0, no tune.
+close_by_signal() {
+    kill -TERM "$app_pid"
+    wait_for_exit "$1"
+    [ "$app_status" -eq 0 ] || fail "$1: exit status $app_status after SIGTERM"
+    no_scratch_tune_left "$1"
+}
+
+start_x_server "$scratch/xvfb.log" || fail "Xvfb did not start"
+
+# --- Under a window manager: the first drag, and every one after, moves the
+# window by exactly the pointer's offset, however soon it comes. ---
+command -v openbox >/dev/null || fail "openbox is not installed (make deps installs it)"
+openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
+wm_pid=$!
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+done
+start_app window-manager
+drag_by 60 -40
+drag_by -35 25
+drag_by 5 5
+close_by_signal "under a window manager"
+kill "$wm_pid"
+wait "$wm_pid" 2>/dev/null || true
+wm_pid=""
+pass "under a window manager the first drag and those after it move the window exactly"
+
+# --- stderr a pipe whose reader has gone: Qt's first warning (no
+# XDG_RUNTIME_DIR) fails to be written and the program goes on. ---
+work="$scratch/sigpipe"
+mkdir -p "$work/tmp"
+mkfifo "$work/stderr"
+(cd "$work" && exec 7<>"$work/stderr" 2>"$work/stderr" 7<&- &&
+    exec env -u XDG_RUNTIME_DIR TMPDIR="$work/tmp" SDL_AUDIODRIVER=dummy "$velmoran" >"$work/log") &
+app_pid=$!
+window=$(wait_for_window "$app_pid") || fail "stderr without a reader: no window (SIGPIPE?)"
+close_by_signal "stderr without a reader"
+pass "a stderr nobody reads does not end the program"
+
+# --- A process limit leaves no thread for the player: no music, a working
+# window. (A limit binds only an unprivileged user.) ---
+if [ "$(id -u)" -eq 0 ]; then
+    work="$scratch/threads"
+    mkdir -p "$work/tmp"
+    chmod 777 "$work" "$work/tmp"
+    (cd "$work" && exec setpriv --reuid=65534 --regid=65534 --clear-groups \
+        env TMPDIR="$work/tmp" SDL_AUDIODRIVER=dummy prlimit --nproc=3 "$velmoran" >"$work/log" 2>&1) &
+    app_pid=$!
+    window=$(wait_for_window "$app_pid") || { cat "$work/log" >&2; fail "process limit: no window"; }
+    click_at 290 130 # begin
+    sleep 0.3
+    kill -0 "$app_pid" 2>/dev/null || fail "process limit: the program ended"
+    close_by_signal "process limit"
+    pass "a process limit of 3: no music, the window works, no tune left"
+else
+    echo "skipped: the process limit case needs root to run as another user"
+fi
+
+# --- Limits the window cannot start under: one line, exit 1, no tune. ---
+for limit in "--nofile=8:cannot start: cannot set up signal handling" \
+             "--as=$((80 * 1024 * 1024)):address space is limited to 80 MiB"; do
+    option=${limit%%:*}
+    expected=${limit#*:}
+    work="$scratch/limit$option"
+    mkdir -p "$work/tmp"
+    status=0
+    (cd "$work" && exec env TMPDIR="$work/tmp" SDL_AUDIODRIVER=dummy \
+        timeout 20 prlimit "$option" "$velmoran" >"$work/out" 2>"$work/err") || status=$?
+    [ "$status" -eq 1 ] || { cat "$work/err" >&2; fail "prlimit $option: exit status $status, not 1"; }
+    grep -q "^velmoran: .*$expected" "$work/err" || { cat "$work/err" >&2; fail "prlimit $option: no line naming the cause"; }
+    ! grep -q "no display answers" "$work/err" || fail "prlimit $option: blames the display"
+    no_scratch_tune_left "prlimit $option"
+    pass "prlimit $option: exit 1 with '$(grep '^velmoran:' "$work/err" | head -n 1)'"
+done
+
+# --- A TMPDIR whose name is not UTF-8: the tune is written there and plays. ---
+odd_tmp=$(printf '%s/odd/not-\377\376-utf8' "$scratch")
+mkdir -p "$odd_tmp"
+start_app odd-tmpdir TMPDIR="$odd_tmp"
+sleep 2
+[ "$(find "$odd_tmp" -name 'velmoran-*.xm' | wc -l)" -eq 1 ] || fail "no scratch tune in the non-UTF-8 TMPDIR"
+[ "$(head -c 2000000 "$work/audio.raw" 2>/dev/null | tr -d '\0' | head -c 1 | wc -c)" -eq 1 ] \
+    || fail "no music from a non-UTF-8 TMPDIR"
+kill -TERM "$app_pid"
+wait_for_exit "non-UTF-8 TMPDIR"
+[ -z "$(ls -A "$odd_tmp")" ] || fail "a scratch tune was left in the non-UTF-8 TMPDIR"
+pass "the music plays from a TMPDIR whose name is not UTF-8"
+
+# --- The X connection lost: the client killed (as xkill does), then the
+# server itself. The program ends, and its tune goes with it. ---
+start_app xkill
+xdotool windowkill "$window"
+wait_for_exit "client killed"
+[ "$app_status" -ne 0 ] || fail "client killed: exit status 0"
+no_scratch_tune_left "client killed"
+pass "a client killed by the X server ends with status $app_status and leaves no tune"
+
+# A small screen of its own, which this case then takes away.
+kill "$xvfb_pid"
+wait "$xvfb_pid" 2>/dev/null || true
+start_x_server "$scratch/xvfb-small.log" 320x200 || fail "a small Xvfb did not start"
+start_app small-screen
+read -r x y w _ < <(geometry)
+[ $((x + 383)) -ge 0 ] && [ $((x + 399)) -le 320 ] && [ $((y + 25)) -ge 0 ] && [ $((y + 40)) -le 200 ] \
+    || fail "on a 320x200 screen the close button is at $((x + 383)),$((y + 25)), off the screen"
+pass "on a 320x200 screen the window opens at $x,$y with its close button on the screen"
+kill "$xvfb_pid"
+wait "$xvfb_pid" 2>/dev/null || true
+xvfb_pid=""
+wait_for_exit "X server gone"
+[ "$app_status" -ne 0 ] || fail "X server gone: exit status 0"
+no_scratch_tune_left "X server gone"
+pass "an X server that goes away ends the program (status $app_status) and leaves no tune"

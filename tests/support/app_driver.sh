@@ -1,0 +1,69 @@
+# Sourced by the scripts that drive the real program in an X server: start
+# it, find its window, click, drag, and wait for it to end. The sourcing
+# script sets velmoran (the program) and scratch (a directory of its own).
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+pass() { echo "ok: $*"; }
+
+# start_app NAME [NAME=VALUE...]: starts the program in $scratch/NAME with
+# its own TMPDIR; sets work, app_pid and window. The arguments change its
+# environment (after the defaults).
+start_app() {
+    local name=$1
+    shift
+    work="$scratch/$name"
+    mkdir -p "$work/tmp"
+    (cd "$work" && exec env PATH="$scratch/bin:$PATH" TMPDIR="$work/tmp" SDL_AUDIODRIVER=disk \
+        SDL_DISKAUDIOFILE="$work/audio.raw" "$@" "$velmoran" >"$work/log" 2>&1) &
+    app_pid=$!
+    window=$(wait_for_window "$app_pid") || { cat "$work/log" >&2; fail "$name: no window appeared"; }
+}
+
+geometry() {  # prints "x y width height" of the window on the screen
+    xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+        /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}'
+}
+
+click_at() {  # x y relative to the window
+    read -r wx wy _ < <(geometry)
+    xdotool mousemove $((wx + $1)) $((wy + $2)) click 1
+    sleep 0.2
+}
+
+# drag_by DX DY: a left drag on bare skin (30,100 in the window) in five
+# steps, with no pause after the press; fails unless the window moved by
+# exactly DX,DY.
+drag_by() {
+    local x0 y0 x1 y1 step
+    read -r x0 y0 _ < <(geometry)
+    xdotool mousemove $((x0 + 30)) $((y0 + 100)) mousedown 1
+    for step in 1 2 3 4 5; do
+        xdotool mousemove $((x0 + 30 + step * $1 / 5)) $((y0 + 100 + step * $2 / 5))
+        sleep 0.05
+    done
+    xdotool mouseup 1
+    sleep 0.3
+    read -r x1 y1 _ < <(geometry)
+    [ "$x1 $y1" = "$((x0 + $1)) $((y0 + $2))" ] \
+        || fail "a drag by $1,$2 put the window at $x1,$y1, not $((x0 + $1)),$((y0 + $2))"
+}
+
+# wait_for_exit WHAT [TENTHS]: fails unless the program ends within
+# TENTHS/10 s; sets app_status to its exit status.
+wait_for_exit() {
+    for _ in $(seq "${2:-100}"); do
+        if ! kill -0 "$app_pid" 2>/dev/null; then
+            app_status=0
+            wait "$app_pid" || app_status=$?
+            app_pid=""
+            return 0
+        fi
+        sleep 0.1
+    done
+    fail "$1: the program did not end"
+}
+
+no_scratch_tune_left() {
+    leftovers=$(find "$work/tmp" -name '*.xm' | wc -l)
+    [ "$leftovers" -eq 0 ] || fail "$1: a scratch tune was left in TMPDIR"
+}
