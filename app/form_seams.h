@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -17,4 +18,7 @@ struct FormSeams {
     std::function<void(const QString&)> playerMessages;
     // A player that opens no sound system.
     bool silent = false;
+    // Told the written file's full path, byte for byte, once finish has
+    // written it: a line on stdout and a desktop notification.
+    std::function<void(const QByteArray&)> savedFile;
 };

@@ -201,6 +201,8 @@ void TForm1::ImgBtn2Click()
         Label4->show();
         ImgBtn3->show();
         ImgBtn2->hide();
+        if (!seams_.savedFile)
+            savedNotice_.prepare(); // whether finish can show a notification
         return;
     }
 }
@@ -210,6 +212,11 @@ void TForm1::ImgBtn3Click()
     Label1->hide();
     Memo1->hide();
     WriteAppFile();
+    const QByteArray written = FullPathOf(seams_.fileDirectory, AppFileName);
+    if (seams_.savedFile)
+        seams_.savedFile(written);
+    else
+        savedNotice_.announce(written);
     close();
 }
 
@@ -218,6 +225,11 @@ void TForm1::WriteAppFile()
     const QByteArray bytes = AppFileBytes(Answers(), DisplayedLines(Memo2->editor()),
                                           QString::fromLatin1(ApplicationAddress));
     ReplaceFile(QFile::encodeName(seams_.fileDirectory).toStdString(), AppFileName, bytes);
+}
+
+bool TForm1::leftRunning() const
+{
+    return MidasPlay1->leftRunning() || savedNotice_.leftRunning();
 }
 
 void TForm1::ImgBtn4Click()

@@ -6,6 +6,7 @@
 
 #include "form_seams.h"
 #include "questionnaire.h"
+#include "saved_file_notice.h"
 #include "scratch_tune.h"
 
 class QLabel;
@@ -55,6 +56,10 @@ public:
     void Label4Click();
     void Memo1KeyDown(int key);
     void WriteAppFile();
+    // True when a thread of the window is still held by the outside world
+    // (the sound system, the session bus): the process should then end
+    // without running the libraries' exit handlers under it.
+    bool leftRunning() const;
     void NKImageForm1MouseDown(QMouseEvent* event);
     void NKImageForm1MouseMove(QMouseEvent* event);
     void NKImageForm1MouseUp(QMouseEvent* event);
@@ -77,6 +82,7 @@ private:
 
     FormSeams seams_;
     ScratchTune scratchTune_; // holds TunePath's file and its lock
+    SavedFileNotice savedNotice_;
 
     bool shownOnce_ = false;
     bool dressed_ = false;

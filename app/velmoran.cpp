@@ -72,9 +72,10 @@ int main(int argc, char* argv[])
         form.reset();
         return 1;
     }
-    if (form->MidasPlay1->leftRunning()) {
-        // A player thread is still stuck in the sound system: the libraries'
-        // exit handlers must not run under it. The scratch tune is gone already.
+    if (form->leftRunning()) {
+        // A player thread is still stuck in the sound system, or the bus
+        // still holds the thread that asked it: the libraries' exit handlers
+        // must not run under it. The scratch tune is gone already.
         std::fflush(nullptr);
         std::_Exit(status);
     }

@@ -3,19 +3,20 @@
 # reverse-DNS id; then the .deb (cmake/Package.cmake).
 include(GNUInstallDirs)
 
-# Our own id on a reserved .example domain. The program reports it as its
-# desktop file name, so its window is matched to the menu entry.
-set(VELMORAN_APP_ID "example.velmoran_sylphade.AppGenerator")
 set(VELMORAN_HOMEPAGE "https://velmoran-sylphade.example/")
 target_compile_definitions(velmoran PRIVATE VELMORAN_APP_ID="${VELMORAN_APP_ID}")
 
 install(TARGETS velmoran RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The saved-file notice's helper: started by the program, not by people.
+install(TARGETS velmoran-notice RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/velmoran)
 # A stripped install (the package's) also drops the compilers' version notes.
 install(CODE "
   if(CMAKE_INSTALL_DO_STRIP)
-    execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
-                            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/velmoran\"
-                    COMMAND_ERROR_IS_FATAL ANY)
+    foreach(program ${CMAKE_INSTALL_BINDIR}/velmoran ${CMAKE_INSTALL_LIBEXECDIR}/velmoran/velmoran-notice)
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${program}\"
+                      COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
   endif()")
 
 configure_file(${PROJECT_SOURCE_DIR}/packaging/velmoran.desktop.in

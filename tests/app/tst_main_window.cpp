@@ -35,6 +35,7 @@ struct ShownError {
 };
 QList<ShownError> shownErrors;
 QStringList playerMessages;
+QList<QByteArray> savedFiles; // what finish announced
 // Where the window under test writes velmoran.app: a fresh directory per test.
 QString appDirectory;
 
@@ -53,6 +54,7 @@ FormSeams Seams(int tune = 6, bool sound = false)
     seams.random = [tune](int, int) { return tune; };
     seams.playerMessages = [](const QString& text) { playerMessages << text; };
     seams.silent = !sound;
+    seams.savedFile = [](const QByteArray& path) { savedFiles << path; };
     return seams;
 }
 
@@ -196,6 +198,7 @@ void TestMainWindow::init()
     shownErrors.clear();
     dir_ = std::make_unique<QTemporaryDir>();
     playerMessages.clear();
+    savedFiles.clear();
     appDirectory = dir_->path();
 }
 
@@ -458,6 +461,7 @@ void TestMainWindow::failureInHandlerIsShownAndProgramGoesOn()
     QCOMPARE(shownErrors[0].caption, QStringLiteral("[ vsr vozoro ]"));
     QVERIFY(QDir::setCurrent(home));
     QCOMPARE(shownErrors[0].text, text);
+    QVERIFY(savedFiles.isEmpty()); // nothing announced
     QVERIFY(form.isVisible());
     QCOMPARE(form.QuestionIndex(), 12);
     QTest::mouseClick(form.ImgBtn4, Qt::LeftButton); // still answers
@@ -605,6 +609,9 @@ void TestMainWindow::finishWritesFileAndCloses()
     QVERIFY(file.contains("     - answer 10\r\n"));
     QCOMPARE(file.count("\r\n"), 81);
     QCOMPARE(QDir(appDirectory).entryList(QDir::Files | QDir::Hidden), QStringList{"velmoran.app"});
+    // Announced once, with its full path.
+    QCOMPARE(savedFiles,
+             QList<QByteArray>{QFile::encodeName(QFileInfo(AppFile()).canonicalFilePath())});
 }
 
 void TestMainWindow::finishFailureKeepsDoneStageUntilRetry()

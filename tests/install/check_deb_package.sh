@@ -75,10 +75,11 @@ pass "lintian finds no error, warning or info tag"
 
 # --- The packaged binary: every hardening feature, no compiler notes. ---
 dpkg-deb -x "$deb" "$scratch/unpacked"
-binary="$scratch/unpacked/usr/bin/velmoran"
-hardening-check "$binary" || fail "hardening-check finds a hardening feature missing"
-[ -z "$(objdump -h "$binary" | awk '$2 == ".comment"')" ] || fail "the packaged binary keeps its .comment section"
-pass "hardening-check passes; no .comment section"
+for binary in "$scratch/unpacked/usr/bin/velmoran" "$scratch/unpacked/usr/libexec/velmoran/velmoran-notice"; do
+    hardening-check "$binary" || fail "hardening-check finds a hardening feature missing in $binary"
+    [ -z "$(objdump -h "$binary" | awk '$2 == ".comment"')" ] || fail "$binary keeps its .comment section"
+done
+pass "hardening-check passes for both programs; no .comment section"
 
 # --- Installing it for real: only where that leaves no trace. ---
 if [ -z "$can_install" ]; then

@@ -26,6 +26,7 @@ DESTDIR="$stage/root" cmake --install "$build" --prefix /usr >"$stage/install.lo
     { cat "$stage/install.log" >&2; fail "cmake --install failed"; }
 
 expected="usr/bin/velmoran
+usr/libexec/velmoran/velmoran-notice
 usr/share/applications/$id.desktop
 usr/share/doc/velmoran/changelog.gz
 usr/share/doc/velmoran/copyright

@@ -67,3 +67,22 @@ no_scratch_tune_left() {
     leftovers=$(find "$work/tmp" -name '*.xm' | wc -l)
     [ "$leftovers" -eq 0 ] || fail "$1: a scratch tune was left in TMPDIR"
 }
+
+# finish_by_keyboard: from the welcome page, ten answers and two lines of
+# free text typed, then finish pressed, all by keyboard.
+finish_by_keyboard() {
+    xdotool windowfocus --sync "$window"
+    xdotool key Return          # begin
+    xdotool key Tab             # to the answer field
+    for answer in "Zephyr" "Finland" "Finnish, English" "zephyr@example.example" "at a demo party" \
+                  "musician" "since 1998" "three tunes" "a tracker" "bass lines and pads"; do
+        xdotool type --delay 5 "$answer"
+        xdotool key Return
+    done
+    xdotool type --delay 5 "I make tracker music."
+    xdotool key Return
+    xdotool type --delay 5 "Here are two of my tunes."
+    xdotool key Tab space       # next
+    sleep 0.2
+    xdotool key Tab Tab space   # past the mail link to finish
+}

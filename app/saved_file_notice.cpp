@@ -1,0 +1,69 @@
+#include "saved_file_notice.h"
+
+#include <QFile>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+#include "notification_probe.h"
+#include "spawn_detached.h"
+
+namespace {
+
+constexpr auto ProbePatience = std::chrono::milliseconds(1000);
+
+// velmoran-notice beside this program (the build tree), or where the
+// package puts it (bin/../libexec/velmoran).
+QByteArray NoticeProgram()
+{
+    char self[PATH_MAX] = {};
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0)
+        return {};
+    const QByteArray exe(self, length);
+    const QByteArray folder = exe.left(exe.lastIndexOf('/'));
+    for (const QByteArray& candidate :
+         {folder + "/velmoran-notice", folder + "/../libexec/velmoran/velmoran-notice"})
+        if (::access(candidate.constData(), X_OK) == 0)
+            return candidate;
+    return {};
+}
+
+} // namespace
+
+SavedFileNotice::SavedFileNotice() = default;
+SavedFileNotice::~SavedFileNotice() = default;
+
+void SavedFileNotice::prepare()
+{
+    if (!probe_)
+        probe_ = std::make_unique<NotificationProbe>();
+}
+
+void SavedFileNotice::announce(const QByteArray& fullPath)
+{
+    std::fprintf(stdout, "Application saved: %s\n", fullPath.constData());
+    std::fflush(stdout);
+    prepare();
+    if (probe_->answer(ProbePatience).value_or(false)) {
+        const QByteArray program = NoticeProgram();
+        if (!program.isEmpty())
+            SpawnDetached({program, fullPath});
+    }
+}
+
+bool SavedFileNotice::leftRunning() const
+{
+    return probe_ && probe_->leftRunning();
+}
+
+QByteArray FullPathOf(const QString& directory, const char* name)
+{
+    const QByteArray native = QFile::encodeName(directory);
+    const std::unique_ptr<char, decltype(&std::free)> resolved(
+        ::realpath(native.constData(), nullptr), std::free);
+    const QByteArray folder = resolved ? QByteArray(resolved.get()) : native;
+    return (folder == "/" ? QByteArray() : folder) + '/' + name;
+}

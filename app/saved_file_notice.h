@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+class NotificationProbe;
+
+// Tells the applicant where the application file went, once finish has
+// written it: one line on standard output, and, where the session has a
+// notification server, a desktop notification served by velmoran-notice, a
+// small windowless program that outlives this one. Nothing here waits on
+// the bus for more than a second, and nothing at all when there is no bus.
+class SavedFileNotice {
+public:
+    SavedFileNotice();
+    ~SavedFileNotice();
+
+    // Starts asking the bus (on the done page, so that the answer is there
+    // by the time finish is pressed).
+    void prepare();
+    // `fullPath` as the system names it, byte for byte.
+    void announce(const QByteArray& fullPath);
+
+    // True when the bus still holds the thread that asked it.
+    bool leftRunning() const;
+
+private:
+    std::unique_ptr<NotificationProbe> probe_;
+};
+
+// The file's full path, byte for byte: `directory` made absolute and
+// resolved, then `name`.
+QByteArray FullPathOf(const QString& directory, const char* name);
