@@ -43,6 +43,8 @@ constexpr std::size_t kStep = 4800;     // 100 ms
 constexpr std::size_t kBlockSteps = 4;  // 400 ms blocks, 75 % overlap
 constexpr double kAbsoluteGate = -70.0; // LUFS
 constexpr double kRelativeGate = -10.0; // LU
+constexpr std::size_t kShortTermSteps = 30; // 3 s
+constexpr double kRangeRelativeGate = -20.0; // LU
 
 double loudnessOf(double meanSquare)
 {
@@ -81,18 +83,46 @@ double gatedMean(const std::vector<double>& blocks, double gate)
     return count ? sum / double(count) : 0.0;
 }
 
+// Mean power of every window of `length` steps, one window per step.
+std::vector<double> windowPowers(const std::vector<double>& steps, std::size_t length)
+{
+    std::vector<double> windows;
+    for (std::size_t i = 0; i + length <= steps.size(); ++i) {
+        double z = 0;
+        for (std::size_t k = 0; k < length; ++k)
+            z += steps[i + k];
+        windows.push_back(z / double(length));
+    }
+    return windows;
+}
+
+// The value below which `share` (0..1) of the ascending `sorted` values lie.
+double percentile(const std::vector<double>& sorted, double share)
+{
+    const auto at = static_cast<std::size_t>(std::lround(share * double(sorted.size() - 1)));
+    return sorted[at];
+}
+
 } // namespace
+
+double loudnessRange(const std::vector<float>& interleaved)
+{
+    const std::vector<double> shortTerm = windowPowers(stepPowers(interleaved), kShortTermSteps);
+    const double aboveAbsolute = gatedMean(shortTerm, kAbsoluteGate);
+    if (aboveAbsolute == 0)
+        return 0.0;
+    const double gate = std::max(kAbsoluteGate, loudnessOf(aboveAbsolute) + kRangeRelativeGate);
+    std::vector<double> kept;
+    for (double z : shortTerm)
+        if (z > 0 && loudnessOf(z) > gate)
+            kept.push_back(loudnessOf(z));
+    std::sort(kept.begin(), kept.end());
+    return percentile(kept, 0.95) - percentile(kept, 0.10);
+}
 
 double integratedLoudness(const std::vector<float>& interleaved)
 {
-    const std::vector<double> steps = stepPowers(interleaved);
-    std::vector<double> blocks;
-    for (std::size_t i = 0; i + kBlockSteps <= steps.size(); ++i) {
-        double z = 0;
-        for (std::size_t k = 0; k < kBlockSteps; ++k)
-            z += steps[i + k];
-        blocks.push_back(z / double(kBlockSteps));
-    }
+    const std::vector<double> blocks = windowPowers(stepPowers(interleaved), kBlockSteps);
     const double aboveAbsolute = gatedMean(blocks, kAbsoluteGate);
     if (aboveAbsolute == 0)
         return -std::numeric_limits<double>::infinity();

@@ -29,8 +29,14 @@ Render render(openmpt::module& mod, double seconds)
         const std::size_t got = mod.read_interleaved_stereo(kRate, ask, block.data());
         if (got < ask)
             ++out.shortReads;
+        const std::size_t from = out.frames();
         out.samples.insert(out.samples.end(), block.begin(),
                            block.begin() + static_cast<std::ptrdiff_t>(got * 2));
+        const int order = mod.get_current_order();
+        if (out.sections.empty() || out.sections.back().orderIndex != order)
+            out.sections.push_back({order, from, out.frames()});
+        else
+            out.sections.back().toFrame = out.frames();
         if (got == 0)
             break;
     }

@@ -11,9 +11,17 @@ namespace tunetest {
 
 inline constexpr int kRate = 48000;
 
+// Where one order position's rows lie in a render, by frame.
+struct Section {
+    int orderIndex = 0;
+    std::size_t fromFrame = 0;
+    std::size_t toFrame = 0;
+};
+
 struct Render {
     std::vector<float> samples; // interleaved stereo
     std::size_t shortReads = 0;
+    std::vector<Section> sections; // to within a read block (85 ms)
 
     std::size_t frames() const { return samples.size() / 2; }
 };

@@ -1,0 +1,90 @@
+#include "harmony.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <tuple>
+
+namespace tunetest {
+namespace {
+
+bool minorSecondApart(int a, int b)
+{
+    return std::abs(a - b) % 12 == 1;
+}
+
+// Rows of `channel` that play a short single note, half a beat or less: a
+// passing, neighbour or escape tone of a line, which may rub on its way. A
+// chord (an arpeggio) states the harmony however short it is, and counts.
+std::vector<bool> shortLineNotes(const std::vector<PlayedRow>& rows, int channel, int rowsPerBeat)
+{
+    const auto at = [&](std::size_t r) -> const std::set<int>& {
+        return rows[r].pitches[std::size_t(channel)];
+    };
+    std::vector<bool> passing(rows.size(), false);
+    for (std::size_t from = 0; from < rows.size();) {
+        std::size_t to = from + 1;
+        while (to < rows.size() && at(to) == at(from))
+            ++to;
+        if (at(from).size() == 1 && 2 * int(to - from) <= rowsPerBeat)
+            std::fill(passing.begin() + std::ptrdiff_t(from), passing.begin() + std::ptrdiff_t(to),
+                      true);
+        from = to;
+    }
+    return passing;
+}
+
+} // namespace
+
+std::vector<Clash> clashesIn(const std::vector<PlayedRow>& rows, const std::vector<int>& partOf,
+                             int rowsPerBeat)
+{
+    std::vector<Clash> found;
+    const int channels = rows.empty() ? 0 : int(rows.front().pitches.size());
+    std::vector<std::vector<bool>> passing;
+    for (int c = 0; c < channels; ++c)
+        passing.push_back(shortLineNotes(rows, c, rowsPerBeat));
+    const auto rub = [&](std::size_t r, int a, int b, int pa, int pb) {
+        return !passing[std::size_t(a)][r] && !passing[std::size_t(b)][r] &&
+               rows[r].pitches[std::size_t(a)].contains(pa) &&
+               rows[r].pitches[std::size_t(b)].contains(pb);
+    };
+    for (int a = 0; a < channels; ++a)
+        for (int b = a + 1; b < channels; ++b) {
+            if (partOf[std::size_t(a)] == partOf[std::size_t(b)])
+                continue;
+            for (std::size_t r = 0; r < rows.size(); ++r)
+                for (int pa : rows[r].pitches[std::size_t(a)])
+                    for (int pb : rows[r].pitches[std::size_t(b)]) {
+                        if (!minorSecondApart(pa, pb) || !rub(r, a, b, pa, pb) ||
+                            (r > 0 && rub(r - 1, a, b, pa, pb)))
+                            continue; // not where this rub begins
+                        std::size_t end = r;
+                        while (end < rows.size() && rub(end, a, b, pa, pb))
+                            ++end;
+                        const bool chord = rows[r].pitches[std::size_t(a)].size() > 1 ||
+                                           rows[r].pitches[std::size_t(b)].size() > 1;
+                        if (chord || int(end - r) >= rowsPerBeat)
+                            found.push_back({rows[r].orderIndex, rows[r].row / rowsPerBeat, a + 1,
+                                             b + 1, pa, pb});
+                    }
+        }
+    return found;
+}
+
+int shortestLongestRest(const std::vector<PlayedRow>& rows, int channel, int window)
+{
+    int shortest = window;
+    for (std::size_t from = 0; from + std::size_t(window) <= rows.size(); ++from) {
+        int longest = 0, run = 0;
+        for (std::size_t r = from; r < from + std::size_t(window); ++r) {
+            run = rows[r].pitches[std::size_t(channel)].empty() ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        shortest = std::min(shortest, longest);
+    }
+    return shortest;
+}
+
+} // namespace tunetest
