@@ -14,7 +14,7 @@ bool minorSecondApart(int a, int b)
     return std::abs(a - b) % 12 == 1;
 }
 
-// Rows of `channel` that play a short single note, half a beat or less: a
+// Rows of `channel` that play a short note, half a beat or less: a
 // passing, neighbour or escape tone of a line, which may rub on its way. A
 // chord (an arpeggio) states the harmony however short it is, and counts.
 std::vector<bool> shortLineNotes(const std::vector<PlayedRow>& rows, int channel, int rowsPerBeat)
@@ -27,7 +27,7 @@ std::vector<bool> shortLineNotes(const std::vector<PlayedRow>& rows, int channel
         std::size_t to = from + 1;
         while (to < rows.size() && at(to) == at(from))
             ++to;
-        if (at(from).size() == 1 && 2 * int(to - from) <= rowsPerBeat)
+        if (!rows[from].chord[std::size_t(channel)] && 2 * int(to - from) <= rowsPerBeat)
             std::fill(passing.begin() + std::ptrdiff_t(from), passing.begin() + std::ptrdiff_t(to),
                       true);
         from = to;
@@ -63,8 +63,8 @@ std::vector<Clash> clashesIn(const std::vector<PlayedRow>& rows, const std::vect
                         std::size_t end = r;
                         while (end < rows.size() && rub(end, a, b, pa, pb))
                             ++end;
-                        const bool chord = rows[r].pitches[std::size_t(a)].size() > 1 ||
-                                           rows[r].pitches[std::size_t(b)].size() > 1;
+                        const bool chord =
+                            rows[r].chord[std::size_t(a)] || rows[r].chord[std::size_t(b)];
                         if (chord || int(end - r) >= rowsPerBeat)
                             found.push_back({rows[r].orderIndex, rows[r].row / rowsPerBeat, a + 1,
                                              b + 1, pa, pb});

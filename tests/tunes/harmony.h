@@ -13,7 +13,7 @@ namespace tunetest {
 
 struct Clash {
     int orderIndex = 0;
-    int beat = 0; // where the rub begins, in its pattern, from 0
+    int beat = 0;                   // where the rub begins, in its pattern, from 0
     int channelA = 0, channelB = 0; // 1-based, as a tracker shows them
     int pitchA = 0, pitchB = 0;     // XM note numbers
 };

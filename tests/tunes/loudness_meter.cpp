@@ -39,11 +39,11 @@ struct KWeighting {
     double run(double x) { return highpass.run(shelf.run(x)); }
 };
 
-constexpr std::size_t kStep = 4800;     // 100 ms
-constexpr std::size_t kBlockSteps = 4;  // 400 ms blocks, 75 % overlap
-constexpr double kAbsoluteGate = -70.0; // LUFS
-constexpr double kRelativeGate = -10.0; // LU
-constexpr std::size_t kShortTermSteps = 30; // 3 s
+constexpr std::size_t kStep = 4800;          // 100 ms
+constexpr std::size_t kBlockSteps = 4;       // 400 ms blocks, 75 % overlap
+constexpr double kAbsoluteGate = -70.0;      // LUFS
+constexpr double kRelativeGate = -10.0;      // LU
+constexpr std::size_t kShortTermSteps = 30;  // 3 s
 constexpr double kRangeRelativeGate = -20.0; // LU
 
 double loudnessOf(double meanSquare)

@@ -23,6 +23,7 @@ struct Voice {
     int upMemory = 0;
     int downMemory = 0;
     int volumeSlideMemory = 0;
+    bool gliding = false; // the last row slid toward `target`
 };
 
 class Player {
@@ -35,15 +36,25 @@ public:
     PlayedRow play(int orderIndex, int row)
     {
         const Pattern& pattern = song_.patterns[std::size_t(song_.order[std::size_t(orderIndex)])];
-        PlayedRow out{orderIndex, row, std::vector<std::set<int>>(voices_.size())};
+        PlayedRow out{orderIndex, row, std::vector<std::set<int>>(voices_.size()),
+                      std::vector<bool>(voices_.size(), false),
+                      std::vector<bool>(voices_.size(), false)};
         for (int c = 0; c < song_.channels; ++c) {
             const Cell& cell = pattern.at(row, c, song_.channels);
             if (cell.effect == 0xF && cell.param > 0 && cell.param < 0x20)
                 speed_ = cell.param;
         }
-        for (int c = 0; c < song_.channels; ++c)
-            out.pitches[std::size_t(c)] =
-                playChannel(voices_[std::size_t(c)], pattern.at(row, c, song_.channels));
+        for (int c = 0; c < song_.channels; ++c) {
+            const Cell& cell = pattern.at(row, c, song_.channels);
+            Voice& v = voices_[std::size_t(c)];
+            const bool porta = cell.effect == 0x3 || cell.volume >= 0xF0;
+            out.glideCutShort[std::size_t(c)] =
+                v.on && v.gliding && v.pitch != v.target && !porta && cell.note == 0;
+            out.pitches[std::size_t(c)] = playChannel(v, cell);
+            v.gliding = porta;
+            out.chord[std::size_t(c)] =
+                cell.effect == 0 && cell.param != 0 && out.pitches[std::size_t(c)].size() > 1;
+        }
         return out;
     }
 
@@ -67,9 +78,19 @@ private:
             if (porta && v.on) {
                 v.target = cell.note;
             } else {
-                v = Voice{true,          double(cell.note), double(cell.note), v.instrument,
-                          v.volume,      0,                 false,             1.0,
-                          v.portaMemory, v.upMemory,        v.downMemory,      v.volumeSlideMemory};
+                v = Voice{true,
+                          double(cell.note),
+                          double(cell.note),
+                          v.instrument,
+                          v.volume,
+                          0,
+                          false,
+                          1.0,
+                          v.portaMemory,
+                          v.upMemory,
+                          v.downMemory,
+                          v.volumeSlideMemory,
+                          false};
             }
         } else if (cell.note == kKeyOff) {
             v.keyedOff = true;

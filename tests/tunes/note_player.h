@@ -16,6 +16,9 @@ struct PlayedRow {
     int orderIndex = 0;
     int row = 0;
     std::vector<std::set<int>> pitches; // per channel, XM note numbers
+    std::vector<bool> chord;            // per channel: an arpeggio sounds a chord
+    std::vector<bool> glideCutShort;    // per channel: a tone portamento stopped
+                                        // short of its note, which now sits between
 };
 
 // One pass from the first order to the last, then the loop from the restart

@@ -47,7 +47,8 @@ std::vector<double> powerSpectrum(const std::vector<double>& frames)
 double topBandShare(const std::vector<double>& frames)
 {
     const std::vector<double> bins = powerSpectrum(frames);
-    const auto firstTop = static_cast<std::size_t>(std::ceil((1.0 - kTopBand) * double(bins.size() - 1)));
+    const auto firstTop =
+        static_cast<std::size_t>(std::ceil((1.0 - kTopBand) * double(bins.size() - 1)));
     double all = 0, top = 0;
     for (std::size_t k = 1; k < bins.size(); ++k) { // without DC
         all += bins[k];

@@ -1,6 +1,6 @@
 // The notes as a musician hears them, read from the pattern data: no two
-// parts a minor second or minor ninth apart for half a beat or more, and a
-// lead that leaves room, resting a bar in every eight.
+// parts a minor second or minor ninth apart for a beat, glides that arrive,
+// and a lead that leaves room, resting a bar in every eight.
 #include "harmony.h"
 #include "note_player.h"
 #include "xm_song.h"
@@ -69,6 +69,17 @@ TEST_P(TuneHarmonyTest, NoTwoPartsRubAMinorSecondApart)
                       << c.channelA << " " << noteName(c.pitchA) << " against channel "
                       << c.channelB << " " << noteName(c.pitchB);
     RecordProperty("clashes", int(clashes.size()));
+}
+
+// 3xx slides only on the rows that carry it: a glide not carried on to its
+// note leaves the note sounding between two semitones.
+TEST_P(TuneHarmonyTest, EveryGlideReachesItsNote)
+{
+    const tunetest::Song song = songOf(GetParam().name);
+    for (const tunetest::PlayedRow& row : tunetest::playPassAndLoop(song))
+        for (std::size_t c = 0; c < row.glideCutShort.size(); ++c)
+            EXPECT_FALSE(row.glideCutShort[c])
+                << "order " << row.orderIndex << " row " << row.row << " channel " << c + 1;
 }
 
 TEST_P(TuneHarmonyTest, LeadRestsABarInEveryEight)

@@ -294,6 +294,14 @@ InstrumentDef readInstrument(const TextLine& head, const std::vector<TextLine>& 
                          "instrument '" + def.name + "' needs exactly one of 'wave' or 'hit'");
     if (hit && !hit->body && !hit->noise)
         throw ScoreError(head.number, "hit '" + def.name + "' needs a body or noise");
+    // A filter at or above half the sample rate folds the noise back up
+    // against that limit, where it rings at one pitch.
+    if (hit && hit->noise)
+        for (const double hz : {hit->noise->highpassHz, hit->noise->lowpassHz})
+            if (hz >= hit->rate / 2)
+                throw ScoreError(head.number, "hit '" + def.name + "' filters at " +
+                                                  std::to_string(int(hz)) +
+                                                  " Hz, not below half its rate");
     if (tone)
         def.source = *tone;
     else
