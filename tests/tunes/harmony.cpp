@@ -73,18 +73,17 @@ std::vector<Clash> clashesIn(const std::vector<PlayedRow>& rows, const std::vect
     return found;
 }
 
-int shortestLongestRest(const std::vector<PlayedRow>& rows, int channel, int window)
+int mostBarsWithoutARest(const std::vector<PlayedRow>& rows, int channel, int rowsPerBar)
 {
-    int shortest = window;
-    for (std::size_t from = 0; from + std::size_t(window) <= rows.size(); ++from) {
-        int longest = 0, run = 0;
-        for (std::size_t r = from; r < from + std::size_t(window); ++r) {
-            run = rows[r].pitches[std::size_t(channel)].empty() ? run + 1 : 0;
-            longest = std::max(longest, run);
-        }
-        shortest = std::min(shortest, longest);
+    int most = 0, run = 0;
+    for (std::size_t bar = 0; bar < rows.size(); bar += std::size_t(rowsPerBar)) {
+        bool rests = true;
+        for (std::size_t r = bar; r < std::min(rows.size(), bar + std::size_t(rowsPerBar)); ++r)
+            rests = rests && rows[r].pitches[std::size_t(channel)].empty();
+        run = rests ? 0 : run + 1;
+        most = std::max(most, run);
     }
-    return shortest;
+    return most;
 }
 
 } // namespace tunetest

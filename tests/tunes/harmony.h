@@ -23,8 +23,8 @@ struct Clash {
 std::vector<Clash> clashesIn(const std::vector<PlayedRow>& rows, const std::vector<int>& partOf,
                              int rowsPerBeat);
 
-// The longest stretch of rows, in `rows` order, in which `channel` (0-based)
-// sounds nothing, within each window of `window` rows; the smallest of these.
-int shortestLongestRest(const std::vector<PlayedRow>& rows, int channel, int window);
+// The most bars in a row, counted from bar lines, in which `channel` (0-based)
+// sounds somewhere: a bar in which it sounds nothing at all is a rest.
+int mostBarsWithoutARest(const std::vector<PlayedRow>& rows, int channel, int rowsPerBar);
 
 } // namespace tunetest

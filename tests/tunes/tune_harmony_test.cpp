@@ -36,8 +36,8 @@ void PrintTo(const TuneParts& tune, std::ostream* out)
 }
 
 const TuneParts kTunes[] = {
-    // kick snare hats bass arp arp-echo stabs-lo stabs-hi lead lead-echo
-    {"SONG3", {1, 2, 3, 4, 5, 5, 7, 8, 9, 9}, 9},
+    // kick snare hats bass arp arp-echo stabs-lo stabs-hi lead lead-echo pad-lo pad-hi
+    {"SONG3", {1, 2, 3, 4, 5, 5, 7, 8, 9, 9, 11, 12}, 9},
     // drums bass broken-chords lead lead-echo stabs
     {"SONG6", {1, 2, 3, 4, 4, 6}, 4},
     // kick snare hats bass arp arp-echo pad-left pad-right lead lead-echo bells pad-2
@@ -86,11 +86,10 @@ TEST_P(TuneHarmonyTest, LeadRestsABarInEveryEight)
 {
     const tunetest::Song song = songOf(GetParam().name);
     const auto rows = tunetest::playPassAndLoop(song);
-    const int rest = tunetest::shortestLongestRest(rows, GetParam().leadChannel - 1,
-                                                   kBarsBetweenRests * kRowsPerBar);
-    RecordProperty("shortest_rest_rows", rest);
-    EXPECT_GE(rest, kRowsPerBar) << "somewhere in eight bars the lead rests only " << rest
-                                 << " rows";
+    const int playing =
+        tunetest::mostBarsWithoutARest(rows, GetParam().leadChannel - 1, kRowsPerBar);
+    RecordProperty("most_bars_without_a_rest", playing);
+    EXPECT_LT(playing, kBarsBetweenRests) << "the lead plays " << playing << " bars on end";
 }
 
 INSTANTIATE_TEST_SUITE_P(Tunes, TuneHarmonyTest, ::testing::ValuesIn(kTunes),

@@ -93,30 +93,44 @@ XmPattern layOut(const PatternDef& def, const std::map<std::string, const Track*
     return out;
 }
 
-// A shuffle is a speed change on every row, long then short: F0a on the even
-// rows, F0b on the odd ones. It goes into a free effect column, preferring an
-// empty cell, and never where a panned channel would still need that column.
-void shuffleRows(XmPattern& p, int channels, std::pair<int, int> ticks,
-                 const std::vector<std::optional<int>>& pans, const PatternDef& def)
+// A free effect column on `row` for a song-wide effect, preferring an empty
+// cell, and never where a panned channel would still need that column.
+XmCell* freeEffectCell(XmPattern& p, int channels, int row,
+                       const std::vector<std::optional<int>>& pans)
 {
     const auto panned = [&](int ch) {
         return ch < static_cast<int>(pans.size()) && pans[static_cast<std::size_t>(ch)];
     };
-    for (int row = 0; row < p.rows; ++row) {
-        XmCell* free = nullptr;
-        for (int ch = channels - 1; ch >= 0 && !(free && free->empty()); --ch) {
-            XmCell& c = p.cells[static_cast<std::size_t>(row * channels + ch)];
-            const bool effectFree = c.effect == 0 && c.param == 0;
-            const bool panFits = !c.instrument || !panned(ch) || c.volume == 0;
-            if (effectFree && panFits && (!free || c.empty()))
-                free = &c;
-        }
-        if (!free)
-            throw ScoreError(def.line, "pattern '" + def.name + "', row " + std::to_string(row) +
-                                           ": no free effect column for the shuffle");
-        free->effect = 0x0F;
-        free->param = static_cast<std::uint8_t>(row % 2 ? ticks.second : ticks.first);
+    XmCell* free = nullptr;
+    for (int ch = channels - 1; ch >= 0 && !(free && free->empty()); --ch) {
+        XmCell& c = p.cells[static_cast<std::size_t>(row * channels + ch)];
+        const bool effectFree = c.effect == 0 && c.param == 0;
+        const bool panFits = !c.instrument || !panned(ch) || c.volume == 0;
+        if (effectFree && panFits && (!free || c.empty()))
+            free = &c;
     }
+    return free;
+}
+
+void putEffect(XmPattern& p, int channels, int row, const std::vector<std::optional<int>>& pans,
+               const PatternDef& def, std::uint8_t effect, int param, const char* what)
+{
+    XmCell* free = freeEffectCell(p, channels, row, pans);
+    if (!free)
+        throw ScoreError(def.line, "pattern '" + def.name + "', row " + std::to_string(row) +
+                                       ": no free effect column for the " + what);
+    free->effect = effect;
+    free->param = static_cast<std::uint8_t>(param);
+}
+
+// A shuffle is a speed change on every row, long then short: F0a on the even
+// rows, F0b on the odd ones.
+void shuffleRows(XmPattern& p, int channels, std::pair<int, int> ticks,
+                 const std::vector<std::optional<int>>& pans, const PatternDef& def)
+{
+    for (int row = 0; row < p.rows; ++row)
+        putEffect(p, channels, row, pans, def, 0x0F, row % 2 ? ticks.second : ticks.first,
+                  "shuffle");
 }
 
 // XM keeps panning per sample, and every note naming an instrument resets
@@ -180,6 +194,9 @@ Arrangement arrange(const Score& score)
         a.patterns.push_back(layOut(def, tracks, score.channels, instrumentCount));
         if (score.shuffle)
             shuffleRows(a.patterns.back(), score.channels, *score.shuffle, score.channelPan, def);
+        if (def.level) // Gxx: the section's level, the same however it is reached
+            putEffect(a.patterns.back(), score.channels, 0, score.channelPan, def, 0x10, *def.level,
+                      "level");
         for (std::size_t ch = 0; ch < score.channelPan.size(); ++ch)
             if (score.channelPan[ch])
                 panChannel(a.patterns.back(), score.channels, static_cast<int>(ch),

@@ -294,14 +294,12 @@ InstrumentDef readInstrument(const TextLine& head, const std::vector<TextLine>& 
                          "instrument '" + def.name + "' needs exactly one of 'wave' or 'hit'");
     if (hit && !hit->body && !hit->noise)
         throw ScoreError(head.number, "hit '" + def.name + "' needs a body or noise");
-    // A filter at or above half the sample rate folds the noise back up
+    // A highpass at or above half the sample rate leaves only what folds back
     // against that limit, where it rings at one pitch.
-    if (hit && hit->noise)
-        for (const double hz : {hit->noise->highpassHz, hit->noise->lowpassHz})
-            if (hz >= hit->rate / 2)
-                throw ScoreError(head.number, "hit '" + def.name + "' filters at " +
-                                                  std::to_string(int(hz)) +
-                                                  " Hz, not below half its rate");
+    if (hit && hit->noise && hit->noise->highpassHz >= hit->rate / 2.0)
+        throw ScoreError(head.number, "hit '" + def.name + "' has a highpass at " +
+                                          std::to_string(int(hit->noise->highpassHz)) +
+                                          " Hz, not below half its rate");
     if (tone)
         def.source = *tone;
     else

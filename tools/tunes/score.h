@@ -110,6 +110,7 @@ struct PatternDef {
     std::string name;
     int rows = 64;
     std::vector<std::vector<TrackUse>> channels; // index = channel - 1; empty = silent
+    std::optional<int> level;                    // global volume 0..64 from its first row
     int line = 0;
 };
 

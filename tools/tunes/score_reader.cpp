@@ -119,6 +119,8 @@ PatternDef readPattern(const TextLine& head, const std::vector<TextLine>& body, 
     p.line = head.number;
     p.name = readName(h, "pattern name");
     p.rows = h.integer("pattern rows", 1, 256);
+    if (h.take("level"))
+        p.level = h.integer("level", 0, 64);
     h.finish();
     p.channels.resize(static_cast<std::size_t>(channels));
     for (const TextLine& line : body) {
