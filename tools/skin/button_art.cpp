@@ -11,6 +11,9 @@
 
 namespace {
 
+// Around a hovered word or X, between it and its glow.
+constexpr QColor kOutline{4, 6, 36, 235};
+
 struct BigLook {
     QColor fillTop, fillMiddle, fillBottom;
     QColor borderLeft, borderRight;
@@ -128,6 +131,8 @@ QImage paintBigButton(const QImage& skin, const QString& word, ButtonState state
                 gp.drawPath(text);
             },
             0.8);
+        // A dark outline keeps the word clear of its own glow.
+        p.strokePath(text, QPen(kOutline, 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     }
     p.fillPath(text.translated(0, 1), QColor(0, 0, 12, 190));
     p.fillPath(text, look.ink);
@@ -172,10 +177,12 @@ QImage paintCloseButton(const QImage& skin, ButtonState state)
         xp.drawLine(c + QPointF(-arm, -arm), c + QPointF(arm, arm));
         xp.drawLine(c + QPointF(-arm, arm), c + QPointF(arm, -arm));
     };
-    if (state == ButtonState::Hover)
+    if (state == ButtonState::Hover) {
         paintGlow(p, size, 2, [&](QPainter& gp) {
             drawX(gp, QPen(Palette::magenta, 3.0, Qt::SolidLine, Qt::RoundCap));
         });
+        drawX(p, QPen(kOutline, 3.6, Qt::SolidLine, Qt::RoundCap));
+    }
     drawX(p, QPen(ink, 1.7, Qt::SolidLine, Qt::RoundCap));
     return image;
 }

@@ -8,6 +8,8 @@
 #include <QPainterPath>
 #include <QPolygonF>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -41,6 +43,37 @@ QPainterPath pathFor(const IconShape& s)
     return path;
 }
 
+// Sizes up to this are drawn on the pixel grid, as a pixel artist would.
+constexpr int kLargestGridSize = 48;
+
+// `shape` moved so that, one pixel being `unit` canvas units, a filled
+// rectangle's edges and a stroke's two edges fall on whole pixels, and no
+// stroke is thinner than a pixel. The plate grows outward to whole pixels,
+// the same on every side, so the icon stays centred.
+IconShape onPixelGrid(IconShape shape, double unit)
+{
+    const auto snap = [unit](double v) { return std::round(v / unit) * unit; };
+    if (shape.stroke) {
+        shape.strokeWidth = std::max(1.0, std::round(shape.strokeWidth / unit)) * unit;
+        const double half = shape.strokeWidth / 2;
+        if (shape.kind == IconShape::Kind::RoundedRect) {
+            const double left = snap(shape.rect.left() - half) + half;
+            const double top = snap(shape.rect.top() - half) + half;
+            const double right = snap(shape.rect.right() + half) - half;
+            const double bottom = snap(shape.rect.bottom() + half) - half;
+            shape.rect = QRectF(QPointF(left, top), QPointF(right, bottom));
+        } else if (shape.kind == IconShape::Kind::Line) {
+            for (QPointF& p : shape.points)
+                p = QPointF(snap(p.x()), snap(p.y() - half) + half);
+        }
+    } else if (shape.kind == IconShape::Kind::RoundedRect) {
+        const double inset = std::floor(shape.rect.left() / unit) * unit;
+        shape.rect = QRectF(inset, inset, IconGeometry::canvas - 2 * inset,
+                            IconGeometry::canvas - 2 * inset);
+    }
+    return shape;
+}
+
 } // namespace
 
 QImage renderIcon(const IconGeometry& icon, int pixels)
@@ -50,7 +83,9 @@ QImage renderIcon(const IconGeometry& icon, int pixels)
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(pixels / IconGeometry::canvas, pixels / IconGeometry::canvas);
-    for (const IconShape& s : icon.shapes) {
+    const double unit = IconGeometry::canvas / pixels;
+    for (const IconShape& shape : icon.shapes) {
+        const IconShape s = pixels <= kLargestGridSize ? onPixelGrid(shape, unit) : shape;
         const QPainterPath path = pathFor(s);
         p.setOpacity(s.opacity);
         if (s.fill)

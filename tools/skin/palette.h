@@ -15,4 +15,7 @@ struct Palette {
     static constexpr QColor violet{170, 110, 255};
     static constexpr QColor magenta{255, 90, 200};
     static constexpr QColor teal{60, 200, 200};
+    // The frame's light line runs cyan -> rimLightMiddle -> magenta, top left
+    // to bottom right.
+    static constexpr QColor rimLightMiddle{120, 130, 255};
 };

@@ -315,7 +315,7 @@ void paintFrame(QPainter& p)
     const double radius = SkinLayout::panelRadius - 3.0;
     QLinearGradient light(inner.left(), inner.top(), inner.right(), inner.bottom());
     light.setColorAt(0.0, Palette::cyan);
-    light.setColorAt(0.5, QColor(120, 130, 255));
+    light.setColorAt(0.5, Palette::rimLightMiddle);
     light.setColorAt(1.0, Palette::magenta);
 
     paintGlow(

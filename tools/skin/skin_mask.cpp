@@ -5,6 +5,9 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 QPainterPath panelPath()
 {
     QPainterPath path;
@@ -24,39 +27,58 @@ QImage panelCoverage()
 
 namespace {
 
-int mix(int from, int to, int weight)
+constexpr int kHalfCovered = 128;
+constexpr double kLightShare = 0.6; // of the light line in the edge's mid-tone
+
+QColor mixed(QColor from, QColor to, double share)
 {
-    return (from * weight + to * (255 - weight) + 127) / 255;
+    const auto channel = [&](int a, int b) { return int(std::lround(a + (b - a) * share)); };
+    return QColor(channel(from.red(), to.red()), channel(from.green(), to.green()),
+                  channel(from.blue(), to.blue()));
 }
 
-QRgb insideColour(QRgb art, int coverage)
+QRgb notKey(QRgb c)
 {
-    const QColor rim = Palette::rim;
-    int r = mix(qRed(art), rim.red(), coverage);
-    const int g = mix(qGreen(art), rim.green(), coverage);
-    const int b = mix(qBlue(art), rim.blue(), coverage);
-    const QColor key = Palette::key;
     // The key colour inside would punch a hole in the window.
-    if (r == key.red() && g == key.green() && b == key.blue())
-        ++r;
-    return qRgb(r, g, b);
+    return (c & 0xFFFFFF) == (Palette::key.rgb() & 0xFFFFFF)
+               ? qRgb(qRed(c) + 1, qGreen(c), qBlue(c))
+               : c;
 }
 
 } // namespace
 
+QColor edgeColourAt(QPointF at)
+{
+    const QRectF panel = SkinLayout::panel;
+    const QPointF along = panel.bottomRight() - panel.topLeft();
+    const QPointF from = at - panel.topLeft();
+    const double t = std::clamp((from.x() * along.x() + from.y() * along.y()) /
+                                    (along.x() * along.x() + along.y() * along.y()),
+                                0.0, 1.0);
+    const QColor light = t < 0.5 ? mixed(Palette::cyan, Palette::rimLightMiddle, 2 * t)
+                                 : mixed(Palette::rimLightMiddle, Palette::magenta, 2 * t - 1);
+    return mixed(Palette::rim, light, kLightShare);
+}
+
 QImage keyOutsidePanel(const QImage& art)
 {
     const QImage coverage = panelCoverage();
+    const auto kept = [&](int x, int y) {
+        return coverage.valid(x, y) && qAlpha(coverage.pixel(x, y)) >= kHalfCovered;
+    };
     const QImage source = art.convertToFormat(QImage::Format_RGB32);
     QImage out(SkinLayout::size, QImage::Format_RGB32);
-    for (int y = 0; y < out.height(); ++y) {
-        const auto* cov = reinterpret_cast<const QRgb*>(coverage.constScanLine(y));
-        const auto* src = reinterpret_cast<const QRgb*>(source.constScanLine(y));
-        auto* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int y = 0; y < out.height(); ++y)
         for (int x = 0; x < out.width(); ++x) {
-            const int a = qAlpha(cov[x]);
-            dst[x] = a == 0 ? Palette::key.rgb() : insideColour(src[x], a);
+            if (!kept(x, y)) {
+                out.setPixel(x, y, Palette::key.rgb());
+                continue;
+            }
+            const bool edge =
+                !kept(x - 1, y) || !kept(x + 1, y) || !kept(x, y - 1) || !kept(x, y + 1);
+            out.setPixel(
+                x, y,
+                notKey(edge ? edgeColourAt(QPointF(x + 0.5, y + 0.5)).rgb() : source.pixel(x, y)));
         }
-    }
     return out;
 }

@@ -9,7 +9,12 @@ QPainterPath panelPath();
 // Alpha of each pixel = how much of it the panel covers (0 = outside).
 QImage panelCoverage();
 
-// Turns the artwork into the final skin: outside the panel exactly key grey,
-// inside never key grey, partly covered edge pixels darkened toward the rim
-// colour so the cut-out edge reads as a clean dark line on any desktop.
+// Turns the artwork into the final skin: a pixel the panel covers at least
+// half of is kept, every other one is exactly key grey, and no kept pixel is.
+// The kept pixels along the cut form a hard one-pixel edge in the frame's
+// mid-tone (halfway between its dark rim and its light line): neither a black
+// outline on a light desktop nor a bright one on a dark desktop.
 QImage keyOutsidePanel(const QImage& art);
+
+// The edge colour at a point of the panel's outline.
+QColor edgeColourAt(QPointF at);
