@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots: the real window under Xvfb on the second
-# question, its cut-out corners made transparent. Needs ImageMagick. With
+# question, its cut-out corners made transparent. Needs ImageMagick (and
+# xsetroot for the desktop colours). With
 # "keyboard", the questionnaire is driven by keys alone and the shot shows
 # the next button holding the keyboard focus. With "light" or "dark", the
 # window is shot as it sits on a desktop of that colour (plain X11, no
