@@ -29,10 +29,12 @@ void TNKImageForm::shapeWindow()
 
 void TNKImageForm::cutOut()
 {
-    // Only a translucent window (Wayland) is cut by the alpha channel; where
-    // the mask cuts it (X11), the picture is drawn as it is, with no copy kept.
+    // Only a translucent window (Wayland) is cut by the alpha channel, its
+    // stepped edges softened against what lies under it; where the mask cuts
+    // it (X11), the picture is drawn as it is, with no copy kept.
     shownClear_ = window()->testAttribute(Qt::WA_TranslucentBackground);
-    shown_ = shownClear_ ? CutOutPicture(picture_, transparentColor_, tolerance_) : picture_;
+    shown_ = shownClear_ ? SoftenedOutline(CutOutPicture(picture_, transparentColor_, tolerance_))
+                         : picture_;
     shownColor_ = transparentColor_;
     shownTolerance_ = tolerance_;
 }

@@ -76,3 +76,28 @@ QImage CutOutPicture(const QImage& picture, QColor transparent, int tolerance)
     }
     return result;
 }
+
+QImage SoftenedOutline(const QImage& cut)
+{
+    QImage result = cut.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const auto kept = [&cut](int x, int y) {
+        return cut.valid(x, y) && qAlpha(cut.pixel(x, y)) > 0;
+    };
+    for (int y = 0; y < result.height(); ++y)
+        for (int x = 0; x < result.width(); ++x) {
+            // A kept pixel with the cut beside it and above or below it is
+            // the corner of a step; on a straight edge the cut lies on one side.
+            const bool cutAcross = !kept(x - 1, y) || !kept(x + 1, y);
+            const bool cutAlong = !kept(x, y - 1) || !kept(x, y + 1);
+            if (!kept(x, y) || !cutAcross || !cutAlong)
+                continue;
+            int around = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    around += (dx || dy) && kept(x + dx, y + dy);
+            QColor colour = result.pixelColor(x, y);
+            colour.setAlpha(255 * (around + 1) / 9);
+            result.setPixelColor(x, y, colour);
+        }
+    return result;
+}
