@@ -9,10 +9,19 @@ JOBS       ?= $(shell nproc)
 PACKAGES := g++ make cmake pkg-config qt6-base-dev libgl-dev libjpeg-dev \
             libopenmpt-dev libsdl2-dev libpulse-dev libgtest-dev fonts-liberation2 xdg-utils \
             xvfb xauth xdotool x11-utils libx11-dev libxext-dev xmp qt6-wayland \
-            acl openbox dpkg-dev file desktop-file-utils appstream lintian devscripts man-db groff-base \
+            acl openbox sway wtype grim python3 x11-xserver-utils dpkg-dev file desktop-file-utils appstream lintian devscripts man-db groff-base \
             pulseaudio clang-format
 
 .PHONY: all deps configure build run test asan package bench resources clean
+
+# Times in what the build writes (Qt's resources, the package) come from
+# the last commit, so that two builds of one commit give the same bytes.
+ifeq ($(SOURCE_DATE_EPOCH),)
+SOURCE_DATE_EPOCH := $(shell git log -1 --format=%ct 2>/dev/null)
+endif
+ifneq ($(SOURCE_DATE_EPOCH),)
+export SOURCE_DATE_EPOCH
+endif
 
 # cmake --build runs make again below this one: no "Entering directory" lines.
 MAKEFLAGS += --no-print-directory
@@ -36,8 +45,7 @@ run: configure
 # Every test, then the unit and widget tests again under AddressSanitizer
 # and UndefinedBehaviorSanitizer, so that a memory fault fails too.
 test: build
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
-	@$(MAKE) asan
+	@tools/run-tests.sh $(BUILD_DIR) $(JOBS)
 
 asan: deps
 	@cmake --preset asan >/dev/null
@@ -46,7 +54,7 @@ asan: deps
 
 # The .deb, into $(BUILD_DIR); its Depends are read off the binary.
 package: build
-	cd $(BUILD_DIR) && cpack -G DEB
+	@tools/package.sh $(BUILD_DIR)
 
 # Benchmarks: a release build of its own, measured against a minimal Qt
 # window, yad, zenity and plain players under Xvfb with a private session bus

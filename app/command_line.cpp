@@ -86,7 +86,9 @@ CommandLineOutcome ReadCommandLine(std::span<char* const> args)
         if (arg == "--version")
             return Stop(0, "velmoran " VELMORAN_VERSION "\n", {});
         if (arg.size() < 2 || arg[0] != '-')
-            continue; // not an option: ignored, as it always was
+            return Stop(kBadOptionStatus, {},
+                        "velmoran: unexpected argument '" + std::string(arg) +
+                            "'; it opens no file: try 'velmoran --help'\n");
         const std::string_view name = arg.substr(1);
         if (Holds(kQtOptionsWithValue, name)) {
             ++i; // its value, whatever it looks like

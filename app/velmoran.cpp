@@ -2,7 +2,9 @@
 #include <QIcon>
 
 #include <malloc.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +31,29 @@ void CloseForTermination(TForm1& form)
     form.close();
 }
 
+// Open files the window, the sound system and the signal pipe need. Below
+// this, a library would abort for want of one (GLib does, exit 133); the
+// soft limit is raised as far as the hard one allows, or the program says so.
+constexpr rlim_t MinimumOpenFiles = 32;
+
+bool EnoughOpenFiles()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= MinimumOpenFiles)
+        return true;
+    const rlim_t wanted = limit.rlim_max == RLIM_INFINITY
+                              ? MinimumOpenFiles
+                              : std::min(MinimumOpenFiles, limit.rlim_max);
+    const rlim_t soft = limit.rlim_cur;
+    limit.rlim_cur = wanted;
+    if (wanted >= MinimumOpenFiles && ::setrlimit(RLIMIT_NOFILE, &limit) == 0)
+        return true;
+    std::fprintf(
+        stderr, "velmoran: cannot start: the open-file limit is %llu, and the program needs %llu\n",
+        static_cast<unsigned long long>(soft), static_cast<unsigned long long>(MinimumOpenFiles));
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -41,6 +66,8 @@ int main(int argc, char* argv[])
     // --help and --version answer before anything opens a window or the sound system.
     if (const std::optional<int> status = HandleCommandLine(argc, argv))
         return *status;
+    if (!EnoughOpenFiles())
+        return 1;
     // One heap for every thread, and large blocks handed back when freed: the
     // music's threads then reuse what the start-up freed (some 300 KB).
     mallopt(M_ARENA_MAX, 1);

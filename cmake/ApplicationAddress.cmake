@@ -5,11 +5,19 @@ set(VELMORAN_APPLICATION_ADDRESS "apply@velmoran-sylphade.example"
     CACHE STRING "E-mail address that applications are sent to")
 
 include(${CMAKE_CURRENT_LIST_DIR}/ApplicationAddressCheck.cmake)
-velmoran_check_address("${VELMORAN_APPLICATION_ADDRESS}")
+velmoran_address_problem("${VELMORAN_APPLICATION_ADDRESS}" _address_problem)
+if(_address_problem)
+  # Not kept: the next configure starts again from the default.
+  unset(VELMORAN_APPLICATION_ADDRESS CACHE)
+  message(FATAL_ERROR
+    "VELMORAN_APPLICATION_ADDRESS ${_address_problem}.\n"
+    "It is not kept: configure again with another -DVELMORAN_APPLICATION_ADDRESS=..., "
+    "or without one for the default address.")
+endif()
 string(LENGTH "${VELMORAN_APPLICATION_ADDRESS}" _address_length)
 if(_address_length GREATER 41)
-  message(WARNING "An application address longer than 41 characters widens the "
-                  "closing box of the application file by one column")
+  message(STATUS "An application address longer than 41 characters moves the right edge of the "
+                 "application file's closing box line that holds it past column 78")
 endif()
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/application_address.h.in

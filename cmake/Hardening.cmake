@@ -1,11 +1,10 @@
 # Hardening as Debian builds its packages: the compiler and linker flags that
 # `dpkg-buildflags` gives with every hardening feature on (FORTIFY, stack
 # protector, RELRO with BIND_NOW; PIE is the compiler's default and asked for
-# here as well), plus -fcf-protection, which this Debian's flags leave out but
-# `hardening-check` looks for. Applies to every target, so the build the
+# here as well), plus -fcf-protection, which this Debian's flags leave out.
+# Applies to every target, so the build the
 # tests run is the build that is packaged. Off with -DVELMORAN_HARDENING=OFF.
 include(CheckCXXCompilerFlag)
-include(CheckLinkerFlag)
 include(CheckPIESupported)
 
 option(VELMORAN_HARDENING "Build with the distribution's hardening flags" ON)
@@ -60,15 +59,15 @@ endforeach()
 add_compile_options(${_hardening_cxxflags})
 add_link_options(${_hardening_ldflags})
 
+# -fcf-protection marks every object we compile for IBT and shadow stacks.
+# The linker marks the whole binary only when every object in it is marked,
+# and Debian 12's C start files (Scrt1.o, crti.o, crtn.o) are not, so the
+# binaries carry no such mark. That is the truth: their _init has no landing
+# pad, and a system that enforced IBT on a binary marked by hand (the linker's
+# -z ibt -z shstk) could kill it at start. hardening-check therefore reports
+# "Control flow integrity: no, not found!" for them; the package test runs it
+# with --nocfprotection and requires every other feature.
 check_cxx_compiler_flag(-fcf-protection VELMORAN_HAS_CF_PROTECTION)
 if(VELMORAN_HAS_CF_PROTECTION)
   add_compile_options(-fcf-protection)
-  # The linker marks a binary IBT and SHSTK only when every object in it is
-  # marked, and Debian 12's C start files (Scrt1.o, crti.o, crtn.o) are not,
-  # though everything we compile is. Mark it as built for both; no kernel and
-  # C library of Debian 12 enforce either in user space.
-  check_linker_flag(CXX "LINKER:-z,ibt,-z,shstk" VELMORAN_HAS_CET_MARKING)
-  if(VELMORAN_HAS_CET_MARKING)
-    add_link_options(LINKER:-z,ibt,-z,shstk)
-  endif()
 endif()

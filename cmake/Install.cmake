@@ -56,4 +56,9 @@ install(FILES ${PROJECT_BINARY_DIR}/packaging/velmoran.1.gz DESTINATION ${CMAKE_
 install(FILES ${PROJECT_BINARY_DIR}/packaging/changelog.gz ${PROJECT_SOURCE_DIR}/packaging/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
+# Everything the package holds, and nothing more: what a second build for the
+# reproducibility check builds.
+add_custom_target(package_contents)
+add_dependencies(package_contents velmoran velmoran-notice compressed_docs)
+
 include(${CMAKE_CURRENT_LIST_DIR}/Package.cmake)

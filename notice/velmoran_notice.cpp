@@ -16,7 +16,7 @@
 int main(int argc, char* argv[])
 {
     if (argc != 2 || argv[1][0] != '/') {
-        std::fputs("usage: velmoran-notice /FULL/PATH/velmoran.app\n", stderr);
+        std::fprintf(stderr, "usage: %s /FULL/PATH/velmoran.app\n", argv[0]);
         return 2;
     }
     const QByteArray path(argv[1]);

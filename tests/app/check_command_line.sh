@@ -61,7 +61,7 @@ run qt_options -platform offscreen -style Fusion -reverse --version
 expect_untouched "Qt's options with --version"
 pass "-platform offscreen -style Fusion -reverse --version: the version, exit 0"
 
-for bad in --bogus -bogus --platform; do
+for bad in --bogus -bogus --platform foo.txt -; do
     run "bad$bad" "$bad"
     [ "$status" -eq 2 ] || fail "$bad exits $status, not 2"
     [ -z "$out" ] || fail "$bad writes to stdout: $out"

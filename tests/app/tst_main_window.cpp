@@ -163,6 +163,7 @@ private slots:
     void beginLeavesFocusAlone();
     void freeTextTakesFocusAndKeepsItsLines();
     void mailLinkOpensMessage();
+    void mailLinkShowsWholeOnTheDonePage();
     void failureInHandlerIsShownAndProgramGoesOn_data();
     void failureInHandlerIsShownAndProgramGoesOn();
     void errorBoxAddsOneFullStop_data();
@@ -401,6 +402,29 @@ void TestMainWindow::freeTextTakesFocusAndKeepsItsLines()
     QCOMPARE(form.Memo2->text(), QStringLiteral("abc\ndef"));
     QTest::mouseClick(form.ImgBtn2, Qt::LeftButton);
     QCOMPARE(form.QuestionIndex(), 12);
+}
+
+// Configuring refuses an address too wide for the done page, measured with
+// a table of the link font's advances: each entry against the font itself,
+// and the built address against the frame.
+void TestMainWindow::mailLinkShowsWholeOnTheDonePage()
+{
+    TForm1 form(nullptr, Seams());
+    form.show();
+    AnswerQuestions(form, 10);
+    form.ImgBtn2Click();
+    const QFontMetricsF metrics(form.Label4->font());
+    const QString characters = QStringLiteral(LINK_CHARACTERS);
+    const QList<int> advances = LINK_ADVANCES;
+    QCOMPARE(advances.size(), characters.size());
+    for (qsizetype i = 0; i < characters.size(); ++i)
+        QVERIFY2(qRound(metrics.horizontalAdvance(characters[i]) * 64) == advances[i],
+                 qPrintable(QStringLiteral("'%1': the font gives %2/64 px, the table %3/64")
+                                .arg(characters[i])
+                                .arg(qRound(metrics.horizontalAdvance(characters[i]) * 64))
+                                .arg(advances[i])));
+    QVERIFY(form.Label4->isVisible());
+    QCOMPARE_LE(form.Label4->x() + form.Label4->width(), 160 + LINK_ROOM_PX);
 }
 
 void TestMainWindow::mailLinkOpensMessage()

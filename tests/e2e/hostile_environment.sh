@@ -11,21 +11,12 @@ set -euo pipefail
 velmoran=$(realpath "$1")
 scratch=$(mktemp -d)
 chmod 755 "$scratch"
-xvfb_pid=""
-app_pid=""
-wm_pid=""
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-
 # shellcheck source=../support/x_server.sh
 . "$(dirname "$0")/../support/x_server.sh"
 # shellcheck source=../support/app_driver.sh
 . "$(dirname "$0")/../support/app_driver.sh"
+started_pids=(wm_pid)
+trap end_started EXIT
 
 # close_by_signal WHAT: SIGTERM ends it the normal way: status 0, no tune.
 close_by_signal() {
@@ -69,12 +60,14 @@ close_by_signal "stderr without a reader"
 pass "a stderr nobody reads does not end the program"
 
 # --- A process limit leaves no thread for the player: no music, a working
-# window. (A limit binds only an unprivileged user.) ---
-if [ "$(id -u)" -eq 0 ]; then
+# window. A limit binds only an unprivileged user, and counts every process
+# of that user: one no account uses, so that nothing else running counts. ---
+unused_uid=64123
+if [ "$(id -u)" -eq 0 ] && ! getent passwd "$unused_uid" >/dev/null; then
     work="$scratch/threads"
     mkdir -p "$work/tmp"
     chmod 777 "$work" "$work/tmp"
-    (cd "$work" && exec setpriv --reuid=65534 --regid=65534 --clear-groups \
+    (cd "$work" && exec setpriv --reuid="$unused_uid" --regid="$unused_uid" --clear-groups \
         env TMPDIR="$work/tmp" SDL_AUDIODRIVER=dummy prlimit --nproc=3 "$velmoran" >"$work/log" 2>&1) &
     app_pid=$!
     window=$(wait_for_window "$app_pid") || { cat "$work/log" >&2; fail "process limit: no window"; }
@@ -84,11 +77,11 @@ if [ "$(id -u)" -eq 0 ]; then
     close_by_signal "process limit"
     pass "a process limit of 3: no music, the window works, no tune left"
 else
-    echo "skipped: the process limit case needs root to run as another user"
+    echo "skipped: the process limit case needs root to run as another user, and uid $unused_uid unused"
 fi
 
 # --- Limits the window cannot start under: one line, exit 1, no tune. ---
-for limit in "--nofile=8:cannot start: cannot set up signal handling" \
+for limit in "--nofile=8:cannot start: the open-file limit is 8" \
              "--as=$((80 * 1024 * 1024)):address space is limited to 80 MiB"; do
     option=${limit%%:*}
     expected=${limit#*:}

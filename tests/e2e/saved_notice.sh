@@ -14,24 +14,12 @@ address=$3
 app_id=$4
 
 scratch=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-bus_pid=""
-server_pid=""
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-    pkill -f "$scratch/.*velmoran-notice" 2>/dev/null || true
-    [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
-    [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-
 # shellcheck source=../support/x_server.sh
 . "$(dirname "$0")/../support/x_server.sh"
 # shellcheck source=../support/app_driver.sh
 . "$(dirname "$0")/../support/app_driver.sh"
+started_pids=(server_pid bus_pid)
+trap 'pkill -f "$scratch/prog/velmoran-notice" 2>/dev/null || true; end_started' EXIT
 start_x_server "$scratch/xvfb.log" || fail "Xvfb did not start"
 
 # The program, and beside it (where it looks for its helper) a stand-in that

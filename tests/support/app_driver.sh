@@ -86,3 +86,15 @@ finish_by_keyboard() {
     sleep 0.2
     xdotool key Tab Tab space   # past the mail link to finish
 }
+
+# end_started: for `trap end_started EXIT`. Ends the program (app_pid), the
+# processes whose pid variables started_pids names, and the X server
+# (xvfb_pid); removes $scratch.
+end_started() {
+    local name pid
+    for name in app_pid "${started_pids[@]}" xvfb_pid; do
+        pid=${!name:-}
+        [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+    done
+    rm -rf "$scratch"
+}
