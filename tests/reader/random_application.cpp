@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "glibc_iconv.h"
 #include "windows1252.h"
 
 namespace {
@@ -91,10 +92,5 @@ RandomApplication MakeRandomApplication(QRandomGenerator& random)
 
 QString AsStored(const QString& text)
 {
-    QString stored;
-    for (const char32_t c : text.toUcs4()) {
-        const QString one = QString::fromUcs4(&c, 1);
-        stored += EncodeWindows1252(one) == "?" ? QStringLiteral("?") : one;
-    }
-    return stored;
+    return QString::fromUtf8(ConvertWithIconv(EncodeWindows1252(text), "WINDOWS-1252", "UTF-8"));
 }

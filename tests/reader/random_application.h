@@ -18,6 +18,7 @@ struct RandomApplication {
 
 RandomApplication MakeRandomApplication(QRandomGenerator& random);
 
-// What the file holds for `text` once read back: the writer puts '?' for
-// every character Windows-1252 lacks and for control characters.
+// What the file holds for `text` once read back: the writer's bytes for it
+// (a '?' for each character Windows-1252 lacks and for control characters)
+// decoded by glibc's iconv.
 QString AsStored(const QString& text);

@@ -1,12 +1,10 @@
 #include <QtTest>
 
-#include <iconv.h>
-
 #include <functional>
-#include <memory>
 
 #include "app_file_format.h"
 #include "app_file_reading.h"
+#include "glibc_iconv.h"
 #include "random_application.h"
 
 namespace {
@@ -95,27 +93,9 @@ QByteArray CutTrailingSpaces(QByteArray bytes)
     return Joined(lines);
 }
 
-// glibc's converter, not ours.
-QByteArray Iconv(const QByteArray& bytes, const char* from, const char* to)
-{
-    const std::unique_ptr<void, int (*)(iconv_t)> converter(iconv_open(to, from), iconv_close);
-    if (converter.get() == reinterpret_cast<iconv_t>(-1))
-        qFatal("iconv cannot convert from %s to %s", from, to);
-    QByteArray in = bytes;
-    QByteArray out(bytes.size() * 4 + 16, '\0');
-    char* inAt = in.data();
-    char* outAt = out.data();
-    size_t inLeft = size_t(in.size());
-    size_t outLeft = size_t(out.size());
-    if (iconv(converter.get(), &inAt, &inLeft, &outAt, &outLeft) == size_t(-1))
-        qFatal("iconv failed");
-    out.truncate(out.size() - qsizetype(outLeft));
-    return out;
-}
-
 QByteArray ToUtf8(QByteArray bytes)
 {
-    return Iconv(bytes, "WINDOWS-1252", "UTF-8");
+    return ConvertWithIconv(bytes, "WINDOWS-1252", "UTF-8");
 }
 
 QStringList WithoutTrailingSpaces(QStringList lines)
@@ -217,7 +197,7 @@ void TestAppFileReader::mangled_data()
         << QStringList{QStringLiteral("re-encoded as UTF-8 with a byte order mark")} << answers
         << SampleFreeText;
     QTest::newRow("UTF-8 from a file taken for Latin-1")
-        << Mangle([](QByteArray b) { return Iconv(b, "LATIN1", "UTF-8"); })
+        << Mangle([](QByteArray b) { return ConvertWithIconv(b, "LATIN1", "UTF-8"); })
         << QStringList{utf8, QStringLiteral("taken for Latin-1 when re-encoded: characters U+0080 "
                                             "to U+009F read as Windows-1252")}
         << answers << SampleFreeText;
@@ -292,7 +272,7 @@ void TestAppFileReader::broken_data()
         << ReplaceLine(35, Lines(SampleFile())[34].replace('\xB4', '\'').chopped(1)) << 35
         << "General Info";
     QTest::newRow("UTF-8 twice") << Mangle([](QByteArray b) {
-        return Iconv(ToUtf8(b), "LATIN1", "UTF-8");
+        return ConvertWithIconv(ToUtf8(b), "LATIN1", "UTF-8");
     }) << 35 << "General Info";
     QTest::newRow("caption 3 changed") << ReplaceLine(45, "    What language do you speak ?") << 45
                                        << "What languages do you speak ?";
