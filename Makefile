@@ -10,9 +10,9 @@ PACKAGES := g++ make cmake pkg-config qt6-base-dev libgl-dev libjpeg-dev \
             libopenmpt-dev libsdl2-dev libpulse-dev libgtest-dev fonts-liberation2 xdg-utils \
             xvfb xauth xdotool x11-utils libx11-dev libxext-dev xmp qt6-wayland \
             acl openbox sway wtype grim python3 x11-xserver-utils dpkg-dev file desktop-file-utils appstream lintian devscripts man-db groff-base \
-            pulseaudio clang-format
+            pulseaudio clang-format clang libclang-rt-14-dev
 
-.PHONY: all deps configure build run test asan package bench resources clean
+.PHONY: all deps configure build run test asan fuzz package bench resources clean
 
 # Times in what the build writes (Qt's resources, the package) come from
 # the last commit, so that two builds of one commit give the same bytes.
@@ -43,7 +43,8 @@ run: configure
 	./$(BUILD_DIR)/velmoran
 
 # Every test, then the unit and widget tests again under AddressSanitizer
-# and UndefinedBehaviorSanitizer, so that a memory fault fails too.
+# and UndefinedBehaviorSanitizer, so that a memory fault fails too, then the
+# reader's parser under libFuzzer for a bounded time.
 test: build
 	@tools/run-tests.sh $(BUILD_DIR) $(JOBS)
 
@@ -51,6 +52,16 @@ asan: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+# velmoran-read's parser fed libFuzzer's inputs for FUZZ_SECONDS, built with
+# clang under AddressSanitizer and UndefinedBehaviorSanitizer.
+FUZZ_DIR     ?= build-fuzz
+FUZZ_SECONDS ?= 60
+
+fuzz: deps
+	@CXX=clang++ cmake -S tests/fuzz -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_app_file
+	tests/fuzz/run_fuzz.sh $(FUZZ_DIR)/fuzz_app_file $(FUZZ_SECONDS)
 
 # The .deb, into $(BUILD_DIR); its Depends are read off the binary.
 package: build
@@ -66,7 +77,7 @@ bench: deps
 	@tools/install-packages.sh $(BENCH_PACKAGES)
 	@cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(BENCH_DIR) -j $(JOBS) --target velmoran minimal_window plain_player \
-	    launch_probe bench_table finish_time
+	    launch_probe bench_table finish_time velmoran-read write_sample_apps
 	bench/run_bench.sh $(BENCH_DIR)
 
 # Rebuilds the pictures and tunes in resources/ from their sources in tools/.

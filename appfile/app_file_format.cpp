@@ -89,17 +89,24 @@ QStringList ClosingBox(const QString& address)
 QByteArray AppFileBytes(const AnswerList& answers, const QStringList& freeTextLines,
                         const QString& address)
 {
-    QStringList lines = BannerLines();
-    lines << HeadingBox();
-    for (int question = 1; question <= OneLineQuestionCount; ++question)
-        lines << Caption(question) << AnswerPrefix + answers[question] << QString();
-    lines << Caption(FreeTextQuestion);
-    for (qsizetype i = 0; i < freeTextLines.size(); ++i)
-        lines << (i == 0 ? AnswerPrefix : ContinuationPrefix) + freeTextLines[i];
-    lines << ClosingBox(address);
-
     QByteArray bytes;
-    for (const QString& line : lines)
-        bytes += EncodeWindows1252(line) + "\r\n";
+    // A prefix and its text are encoded apart: a mark at the start of an
+    // answer is a character of its own ('?'), not one with the prefix's last
+    // space, which would leave the line without its prefix.
+    const auto add = [&bytes](const QString& prefix, const QString& text = {}) {
+        bytes += EncodeWindows1252(prefix) + EncodeWindows1252(text) + "\r\n";
+    };
+    for (const QString& line : BannerLines() + HeadingBox())
+        add(line);
+    for (int question = 1; question <= OneLineQuestionCount; ++question) {
+        add(Caption(question));
+        add(AnswerPrefix, answers[question]);
+        add(QString());
+    }
+    add(Caption(FreeTextQuestion));
+    for (qsizetype i = 0; i < freeTextLines.size(); ++i)
+        add(i == 0 ? AnswerPrefix : ContinuationPrefix, freeTextLines[i]);
+    for (const QString& line : ClosingBox(address))
+        add(line);
     return bytes;
 }

@@ -8,6 +8,7 @@
 # Usage: run_bench.sh BUILD_DIR
 # Environment: BENCH_ROUNDS (10), BENCH_IDLE seconds measured idle (10),
 #              BENCH_SETTLE seconds after the first paint before that (2).
+# Ends with velmoran-read on 10,000 application files against cat (read_bench.sh).
 # Writes BUILD_DIR/bench-runs.txt (one line per run) and BUILD_DIR/bench-table.md.
 set -euo pipefail
 
@@ -301,4 +302,9 @@ done
     echo "Finishing with a long free text (bench/finish_time.cpp):"
     echo
     "$bench/finish_time"
+} | tee -a "$build/bench-table.md"
+
+{
+    echo
+    "$repo/bench/read_bench.sh" "$build"
 } | tee -a "$build/bench-table.md"

@@ -6,13 +6,15 @@ include(GNUInstallDirs)
 set(VELMORAN_HOMEPAGE "https://velmoran-sylphade.example/")
 target_compile_definitions(velmoran PRIVATE VELMORAN_APP_ID="${VELMORAN_APP_ID}")
 
-install(TARGETS velmoran RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The program, and velmoran-read for the group that receives its files.
+install(TARGETS velmoran velmoran-read RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The saved-file notice's helper: started by the program, not by people.
 install(TARGETS velmoran-notice RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/velmoran)
 # A stripped install (the package's) also drops the compilers' version notes.
 install(CODE "
   if(CMAKE_INSTALL_DO_STRIP)
-    foreach(program ${CMAKE_INSTALL_BINDIR}/velmoran ${CMAKE_INSTALL_LIBEXECDIR}/velmoran/velmoran-notice)
+    foreach(program ${CMAKE_INSTALL_BINDIR}/velmoran ${CMAKE_INSTALL_BINDIR}/velmoran-read
+                    ${CMAKE_INSTALL_LIBEXECDIR}/velmoran/velmoran-notice)
       execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
                               \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${program}\"
                       COMMAND_ERROR_IS_FATAL ANY)
@@ -38,13 +40,16 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/icon/velmoran.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
         RENAME ${VELMORAN_APP_ID}.svg)
 
-# The manual page, the changelog and the licence in Debian's machine-readable
+# The manual pages, the changelog and the licence in Debian's machine-readable
 # copyright format; the first two compressed as Debian has them (-n: no name
 # or time stamp in the header, so that the same source gives the same bytes).
-configure_file(${PROJECT_SOURCE_DIR}/packaging/velmoran.1.in
-               ${PROJECT_BINARY_DIR}/packaging/velmoran.1 @ONLY)
+foreach(page velmoran velmoran-read)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/${page}.1.in
+                 ${PROJECT_BINARY_DIR}/packaging/${page}.1 @ONLY)
+endforeach()
 set(_compressed_docs)
-foreach(doc IN ITEMS ${PROJECT_BINARY_DIR}/packaging/velmoran.1 ${PROJECT_SOURCE_DIR}/packaging/changelog)
+foreach(doc IN ITEMS ${PROJECT_BINARY_DIR}/packaging/velmoran.1 ${PROJECT_BINARY_DIR}/packaging/velmoran-read.1
+                     ${PROJECT_SOURCE_DIR}/packaging/changelog)
   get_filename_component(_name ${doc} NAME)
   add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/packaging/${_name}.gz
                      COMMAND sh -c "gzip -9n -c \"$0\" > \"$1\"" ${doc} ${PROJECT_BINARY_DIR}/packaging/${_name}.gz
@@ -52,13 +57,14 @@ foreach(doc IN ITEMS ${PROJECT_BINARY_DIR}/packaging/velmoran.1 ${PROJECT_SOURCE
   list(APPEND _compressed_docs ${PROJECT_BINARY_DIR}/packaging/${_name}.gz)
 endforeach()
 add_custom_target(compressed_docs ALL DEPENDS ${_compressed_docs})
-install(FILES ${PROJECT_BINARY_DIR}/packaging/velmoran.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/velmoran.1.gz ${PROJECT_BINARY_DIR}/packaging/velmoran-read.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_BINARY_DIR}/packaging/changelog.gz ${PROJECT_SOURCE_DIR}/packaging/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # Everything the package holds, and nothing more: what a second build for the
 # reproducibility check builds.
 add_custom_target(package_contents)
-add_dependencies(package_contents velmoran velmoran-notice compressed_docs)
+add_dependencies(package_contents velmoran velmoran-read velmoran-notice compressed_docs)
 
 include(${CMAKE_CURRENT_LIST_DIR}/Package.cmake)

@@ -23,6 +23,10 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Velmoran Sylphade is a group of coders, artists and musicians. This small
 program is how people apply to join: it asks eleven questions in a borderless
 window shaped like its skin while a tracker tune loops, then writes the
-answers into velmoran.app for the applicant to e-mail to the group.")
+answers into velmoran.app for the applicant to e-mail to the group.
+.
+For the group, velmoran-read prints the answers of a stack of such files
+as text, JSON Lines or CSV, and names the line where a damaged file stops
+being one.")
 
 include(CPack)

@@ -50,6 +50,7 @@ private slots:
     void goldenFile();
     void layout_data();
     void layout();
+    void markAtTheStartKeepsThePrefix();
     void bannerIsDrawnWithItsCharactersOnly();
     void addressLine_data();
     void addressLine();
@@ -171,6 +172,19 @@ void TestAppFile::layout()
         QCOMPARE(line(70 + i),
                  (i == 0 ? QByteArray("     - ") : QByteArray("       ")) + freeText[i].toLatin1());
     QCOMPARE(line(81 + n), QByteArray(" `") + QByteArray(75, '-') + "\xB4");
+}
+
+// A combining mark that begins an answer or a free-text line is a character
+// to the eye together with the space before it; the prefix must stay whole.
+void TestAppFile::markAtTheStartKeepsThePrefix()
+{
+    AnswerList answers = SimpleAnswers();
+    answers[1] = QString::fromUtf16(u"\u0301x");
+    const QStringList freeText = {QString::fromUtf16(u"\u0308a"), QString::fromUtf16(u"\u20E3b")};
+    const QList<QByteArray> lines = SplitLines(AppFileBytes(answers, freeText, Address));
+    QCOMPARE(lines.at(40 - 1), QByteArray("     - ?x"));
+    QCOMPARE(lines.at(70 - 1), QByteArray("     - ?a"));
+    QCOMPARE(lines.at(71 - 1), QByteArray("       ?b"));
 }
 
 void TestAppFile::bannerIsDrawnWithItsCharactersOnly()

@@ -75,7 +75,8 @@ pass "lintian finds no error, warning or info tag"
 
 # --- The packaged binary: every hardening feature, no compiler notes. ---
 dpkg-deb -x "$deb" "$scratch/unpacked"
-for binary in "$scratch/unpacked/usr/bin/velmoran" "$scratch/unpacked/usr/libexec/velmoran/velmoran-notice"; do
+for binary in "$scratch/unpacked/usr/bin/velmoran" "$scratch/unpacked/usr/bin/velmoran-read" \
+              "$scratch/unpacked/usr/libexec/velmoran/velmoran-notice"; do
     # Control flow integrity aside: Debian 12's C start files carry no IBT or
     # shadow-stack mark, so no honest binary built here can (cmake/Hardening.cmake).
     hardening-check --nocfprotection "$binary" || fail "hardening-check finds a hardening feature missing in $binary"
@@ -83,7 +84,8 @@ for binary in "$scratch/unpacked/usr/bin/velmoran" "$scratch/unpacked/usr/libexe
         fail "$binary claims IBT or shadow stacks, which its start files cannot keep"
     [ -z "$(objdump -h "$binary" | awk '$2 == ".comment"')" ] || fail "$binary keeps its .comment section"
 done
-pass "hardening-check passes for both programs (control flow integrity aside), no false IBT mark, no .comment section"
+[ -f "$scratch/unpacked/usr/share/man/man1/velmoran-read.1.gz" ] || fail "the package lacks velmoran-read's manual page"
+pass "hardening-check passes for all three programs (control flow integrity aside), no false IBT mark, no .comment section; velmoran-read's manual page"
 
 # --- Installing it for real: only where that leaves no trace. ---
 if [ -z "$can_install" ]; then
@@ -105,6 +107,10 @@ we_installed=yes
 [ "$(command -v velmoran)" = /usr/bin/velmoran ] ||
     fail "velmoran on PATH is '$(command -v velmoran || true)', not /usr/bin/velmoran"
 pass "apt-get installs the .deb; velmoran is /usr/bin/velmoran"
+read_out=$(velmoran-read --json "$(dirname "$0")/../e2e/expected-velmoran.app") ||
+    fail "the installed velmoran-read cannot read the end-to-end test's file"
+[[ "$read_out" == *'"nickname":"Zephyr"'* ]] || fail "the installed velmoran-read prints: $read_out"
+pass "the installed velmoran-read reads an application file"
 
 # --- The installed program shows its window in an X server of our own. ---
 # shellcheck source=../support/x_server.sh

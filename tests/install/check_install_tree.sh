@@ -26,6 +26,7 @@ DESTDIR="$stage/root" cmake --install "$build" --prefix /usr >"$stage/install.lo
     { cat "$stage/install.log" >&2; fail "cmake --install failed"; }
 
 expected="usr/bin/velmoran
+usr/bin/velmoran-read
 usr/libexec/velmoran/velmoran-notice
 usr/share/applications/$id.desktop
 usr/share/doc/velmoran/changelog.gz
@@ -38,13 +39,15 @@ usr/share/icons/hicolor/32x32/apps/$id.png
 usr/share/icons/hicolor/48x48/apps/$id.png
 usr/share/icons/hicolor/64x64/apps/$id.png
 usr/share/icons/hicolor/scalable/apps/$id.svg
+usr/share/man/man1/velmoran-read.1.gz
 usr/share/man/man1/velmoran.1.gz
 usr/share/metainfo/$id.metainfo.xml"
 actual=$(cd "$stage/root" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort)
 [ "$actual" = "$expected" ] ||
     fail "installed files differ from the expected ones:
 $(diff <(echo "$expected") <(echo "$actual") || true)"
-[ -x "$stage/root/usr/bin/velmoran" ] || fail "the installed program is not executable"
+[ -x "$stage/root/usr/bin/velmoran" ] && [ -x "$stage/root/usr/bin/velmoran-read" ] ||
+    fail "the installed programs are not executable"
 pass "exactly the expected $(echo "$expected" | wc -l) files are installed"
 
 # Each icon is the size its folder says.
@@ -89,6 +92,23 @@ for variable in TMPDIR LANG LC_ALL LC_MESSAGES SDL_AUDIODRIVER AUDIODEV PULSE_SE
     grep -q "$variable" <<<"$rendered" || fail "the manual page does not mention $variable"
 done
 pass "the manual page renders without a warning and names its sections and environment"
+
+# velmoran-read's page, the same way; it names every key of its JSON.
+page="$stage/root/usr/share/man/man1/velmoran-read.1.gz"
+gzip -t "$page" && [ "$(gzip -dc "$page" | gzip -9n | cmp - "$page" && echo same)" = same ] ||
+    fail "velmoran-read's manual page is not compressed with gzip -9n"
+rendered=$(MANWIDTH=80 man --warnings -l "$page" 2>"$stage/man.err") || fail "man -l fails on velmoran-read's page"
+[ ! -s "$stage/man.err" ] || fail "man --warnings -l velmoran-read: $(cat "$stage/man.err")"
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS"; do
+    grep -qx "$section" <<<"$rendered" || fail "velmoran-read's manual page has no $section section"
+done
+# The CSV header names the keys; an empty standard input gives it and nothing else.
+keys=$("$stage/root/usr/bin/velmoran-read" --csv - </dev/null 2>/dev/null | head -n 1 | tr -d '\r' | tr ',' ' ' || true)
+[ -n "$keys" ] || fail "velmoran-read --csv prints no header"
+for key in $keys; do
+    grep -qw -- "$key" <<<"$rendered" || fail "velmoran-read's manual page does not name the key $key"
+done
+pass "velmoran-read's manual page renders without a warning and names the keys $keys"
 
 # Debian's copyright format, and the changelog of a native package.
 grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+enum class OutputFormat { Plain, Json, Csv };
+
+struct ReadCommand {
+    bool run = true;    // go on and read the files
+    int exitStatus = 0; // when not run: 0 after --help or --version, 2 for a usage error
+    std::string out;    // for stdout
+    std::string err;    // for stderr
+    OutputFormat format = OutputFormat::Plain;
+    std::vector<std::string> files;
+};
+
+// args is argv as main() got it, program name first. The first of --help,
+// --version or an unknown option decides; "--" ends the options and "-" is a
+// file, standard input.
+ReadCommand ReadReaderCommandLine(std::span<char* const> args);

@@ -1,0 +1,184 @@
+#include "text_lines.h"
+
+#include <array>
+
+namespace {
+
+// The characters of bytes 0x80 to 0x9F; 0 where Windows-1252 defines none.
+// Everything else of the page is Latin-1.
+constexpr std::array<char16_t, 32> HighCharacters = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+bool IsHigh(char16_t c)
+{
+    return c >= 0x80 && c <= 0x9F;
+}
+
+// The character byte c of Windows-1252 stands for; '?' where it has none.
+char16_t FromWindows1252(char16_t c)
+{
+    if (!IsHigh(c))
+        return c;
+    const char16_t high = HighCharacters.at(c - 0x80);
+    return high != 0 ? high : u'?';
+}
+
+qsizetype LineOf(QByteArrayView bytes, qsizetype offset)
+{
+    return bytes.first(offset).count('\n') + 1;
+}
+
+// The offset of the first byte that is not part of well-formed UTF-8
+// (shortest form, no surrogates, at most U+10FFFF); -1 when all are.
+qsizetype FirstInvalidUtf8(QByteArrayView bytes)
+{
+    const qsizetype size = bytes.size();
+    for (qsizetype i = 0; i < size;) {
+        const auto byte = [&](qsizetype at) { return static_cast<unsigned char>(bytes[at]); };
+        const unsigned char lead = byte(i);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        qsizetype length = 0;
+        unsigned char low = 0x80; // the range of the byte after the lead
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return i;
+        }
+        if (i + length > size || byte(i + 1) < low || byte(i + 1) > high)
+            return i;
+        for (qsizetype k = 2; k < length; ++k)
+            if (byte(i + k) < 0x80 || byte(i + k) > 0xBF)
+                return i;
+        i += length;
+    }
+    return -1;
+}
+
+bool HasNonAscii(QByteArrayView bytes)
+{
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return true;
+    return false;
+}
+
+// Decodes as Windows-1252 or as UTF-8; notes which, or fails.
+std::optional<QString> Decode(QByteArrayView bytes, TextLines& result, bool& replaced)
+{
+    const bool marked = bytes.startsWith("\xEF\xBB\xBF");
+    const QByteArrayView body = marked ? bytes.sliced(3) : bytes;
+    const qsizetype invalid = FirstInvalidUtf8(body);
+    if (marked && invalid >= 0) {
+        result.failure = LineFailure{LineOf(body, invalid), QStringLiteral("UTF-8 text after the "
+                                                                           "byte order mark")};
+        return std::nullopt;
+    }
+    if (marked || (invalid < 0 && HasNonAscii(body))) {
+        result.notes << (marked ? QStringLiteral("re-encoded as UTF-8 with a byte order mark")
+                                : QStringLiteral("re-encoded as UTF-8"));
+        QString text = QString::fromUtf8(body);
+        // Characters U+0080 to U+009F come from a re-encoding that took the
+        // file for Latin-1; the bytes were Windows-1252.
+        bool latin1 = false;
+        for (QChar& c : text) {
+            if (IsHigh(c.unicode())) {
+                latin1 = true;
+                c = QChar(FromWindows1252(c.unicode()));
+                replaced = replaced || c == u'?';
+            }
+        }
+        if (latin1)
+            result.notes << QStringLiteral("taken for Latin-1 when re-encoded: characters U+0080 "
+                                           "to U+009F read as Windows-1252");
+        return text;
+    }
+    QString text(body.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char c : body) {
+        const char16_t decoded = FromWindows1252(static_cast<unsigned char>(c));
+        replaced = replaced || (decoded == u'?' && c != '?');
+        *out++ = QChar(decoded);
+    }
+    return text;
+}
+
+} // namespace
+
+TextLines SplitTextLines(QByteArrayView bytes)
+{
+    TextLines result;
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        result.failure = LineFailure{1, QStringLiteral("Windows-1252 or UTF-8 text, not UTF-16")};
+        return result;
+    }
+    if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0) {
+        result.failure = LineFailure{LineOf(bytes, nul), QStringLiteral("text, not a NUL byte")};
+        return result;
+    }
+    if (!bytes.contains('\n') && bytes.contains('\r')) {
+        result.failure = LineFailure{1, QStringLiteral("lines ending in CR LF, not in CR alone")};
+        return result;
+    }
+
+    bool replaced = false;
+    std::optional<QString> text = Decode(bytes, result, replaced);
+    if (!text)
+        return result;
+    result.text = std::move(*text);
+
+    // Control characters, a CR that ends no line among them, are not text
+    // the program writes: it writes '?' for them.
+    QChar* const characters = result.text.data();
+    const qsizetype size = result.text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = characters[i].unicode();
+        if ((c < 0x20 || c == 0x7F) && c != u'\n' &&
+            !(c == u'\r' && i + 1 < size && characters[i + 1] == u'\n')) {
+            characters[i] = u'?';
+            replaced = true;
+        }
+    }
+
+    QStringView rest(result.text);
+    qsizetype crlf = 0;
+    qsizetype lf = 0;
+    bool unended = false;
+    while (!rest.isEmpty()) {
+        const qsizetype end = rest.indexOf(u'\n');
+        QStringView line = end >= 0 ? rest.first(end) : rest;
+        rest = end >= 0 ? rest.sliced(end + 1) : QStringView();
+        if (end < 0) {
+            unended = true;
+        } else if (line.endsWith(u'\r')) {
+            line.chop(1);
+            ++crlf;
+        } else {
+            ++lf;
+        }
+        result.lines << line;
+    }
+    if (lf > 0)
+        result.notes << (crlf == 0 ? QStringLiteral("line ends are LF")
+                                   : QStringLiteral("some line ends are LF"));
+    if (unended)
+        result.notes << QStringLiteral("no line end after the last line");
+    if (replaced)
+        result.notes << QStringLiteral("control characters and bytes Windows-1252 does not "
+                                       "define read as '?'");
+    return result;
+}
