@@ -6,7 +6,7 @@ set -eu
 cd "$1"
 command -v clang-format >/dev/null || { echo "clang-format is missing (make deps installs it)" >&2; exit 1; }
 status=0
-for file in $(find app appfile audio bench components music questionnaire reader rules tests tools \
+for file in $(find app appfile audio bench components music notice questionnaire reader rules tests tools \
                    -name '*.cpp' -o -name '*.h' | sort); do
     clang-format --dry-run --Werror "$file" >/dev/null 2>&1 || { echo "not formatted: $file"; status=1; }
 done
