@@ -142,6 +142,8 @@ void TestMusic::tunesAreCarriedInside()
     for (const char* name : {"SONG3", "SONG6", "SONG9"}) {
         const QByteArray tune = ResourceBlob(QStringLiteral("XM"), QString::fromLatin1(name));
         QVERIFY(tune.startsWith("Extended Module: "));
+        // Each name is its own tune, as made by the tools into resources/.
+        QCOMPARE(tune, ReadAll(QStringLiteral(RESOURCES_DIR "/tunes/%1.xm").arg(name)));
         sizes.insert(tune.size());
     }
     QCOMPARE(sizes.size(), 3);
@@ -374,9 +376,15 @@ void TestMusic::silentServerHoldsNeitherStartNorStop()
     player.Stop();
     QVERIFY2(stopping.elapsed() < 1500, qPrintable(QString::number(stopping.elapsed())));
 
+    player.holdStart();
     player.Play();
+    QElapsedTimer starting;
+    starting.start();
     player.waitForStart(); // gives up on the server: silent, no SDL behind its back
     QVERIFY(!player.playing());
+    // The server's deadline (3 s) ends the held start, not the 10 s that
+    // waitForStart itself allows, nor the client library's own 30 s.
+    QVERIFY2(starting.elapsed() < 7000, qPrintable(QString::number(starting.elapsed())));
     player.Stop();
     QCoreApplication::processEvents();
     QCOMPARE(messages, QStringList());
