@@ -132,7 +132,7 @@ void TestAppFile::windows1252AgreesWithTheGoldenTable()
                          .arg(QString::fromLatin1(fields[0]), QString::fromLatin1(encoded.toHex()),
                               QString::fromLatin1(fields[1]));
     }
-    QCOMPARE(wrong, QStringList());
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
     QCOMPARE(held, 96 + 27); // A0..FF and the 27 characters of 80..9F: the table was read whole
 }
 
