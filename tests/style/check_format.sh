@@ -6,8 +6,11 @@
 set -eu
 cd "$1"
 command -v clang-format >/dev/null || { echo "clang-format is missing (make deps installs it)" >&2; exit 1; }
-files=$(find app appfile audio bench components jpeg music notice questionnaire reader rules tests tools \
-             -name '*.cpp' -o -name '*.h' | sort)
+dirs=""
+for dir in app appfile audio bench components jpeg music notice questionnaire reader rules tests tools; do
+    [ ! -d "$dir" ] || dirs="$dirs $dir"
+done
+files=$(find $dirs -name '*.cpp' -o -name '*.h' | sort)
 # Each difference is reported as FILE:LINE:COLUMN: error: ...
 if report=$(clang-format --dry-run --Werror $files 2>&1); then
     exit 0
