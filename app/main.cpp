@@ -105,6 +105,7 @@ void TForm1::buildControls()
     MidasPlay1->setMessagePresenter(seams_.playerMessages ? seams_.playerMessages
                                                           : ShowPlayerMessage);
     MidasPlay1->setSilent(seams_.silent);
+    MidasPlay1->setRenderWatch(seams_.renderWatch);
 }
 
 void TForm1::dressControls()
