@@ -831,7 +831,7 @@ void TestMainWindow::scratchTuneLivesWhileTheWindowIsOpen()
     QFile tune(tunePath);
     QVERIFY(tune.open(QIODevice::ReadOnly));
     const QByteArray bytes = tune.readAll();
-    QCOMPARE(bytes, embeddedTune(QStringLiteral("SONG9"))); // the draw the test made
+    QCOMPARE(bytes, EmbeddedTune(QStringLiteral("SONG9"))); // the draw the test made
     struct stat info {};
     QCOMPARE(::stat(QFile::encodeName(tunePath).constData(), &info), 0);
     QCOMPARE(info.st_mode & 0777, mode_t(0600));
