@@ -76,7 +76,7 @@ BENCH_PACKAGES := yad zenity pulseaudio pulseaudio-utils dbus libxdamage-dev ope
 bench: deps
 	@tools/install-packages.sh $(BENCH_PACKAGES)
 	@cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@cmake --build $(BENCH_DIR) -j $(JOBS) --target velmoran minimal_window plain_player \
+	@cmake --build $(BENCH_DIR) -j $(JOBS) --target velmoran paced_velmoran minimal_window plain_player \
 	    launch_probe bench_table finish_time velmoran-read write_sample_apps
 	bench/run_bench.sh $(BENCH_DIR)
 

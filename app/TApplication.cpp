@@ -1,7 +1,5 @@
 #include "TApplication.h"
 
-#include <exception>
-
 #include "application_title.h"
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
@@ -13,10 +11,8 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const std::exception& failure) {
-        showFailure(QString::fromUtf8(failure.what()));
     } catch (...) {
-        showFailure(QStringLiteral("Unbekannter Fehler"));
+        ShowCurrentFailure();
     }
     return false;
 }
@@ -24,4 +20,13 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
 void TApplication::showFailure(const QString& message)
 {
     presenter_(ApplicationTitle(), ErrorBoxText(message));
+}
+
+void ShowCurrentFailure()
+{
+    const QString message = CurrentFailureMessage();
+    if (auto* application = qobject_cast<TApplication*>(QCoreApplication::instance()))
+        application->showFailure(message);
+    else
+        ShowErrorBox(ApplicationTitle(), ErrorBoxText(message));
 }

@@ -20,3 +20,9 @@ public:
 private:
     ErrorPresenter presenter_ = ShowErrorBox;
 };
+
+// The one way from a failure to its error box, for every catch block of the
+// window (call it in one): the failure's message, captioned with the
+// application title, through the running TApplication's presenter, or in a
+// plain error box where there is none.
+void ShowCurrentFailure();

@@ -9,30 +9,30 @@
 
 namespace {
 
-constexpr int kBadOptionStatus = 2;
+constexpr int BadOptionStatus = 2;
 
 // QGuiApplication's, the X11 platform's and QApplication's options, without
 // their leading dash. Those of the first list take the next argument as
 // their value.
-constexpr std::array<std::string_view, 15> kQtOptionsWithValue = {"platform",
-                                                                  "platformpluginpath",
-                                                                  "platformtheme",
-                                                                  "plugin",
-                                                                  "session",
-                                                                  "display",
-                                                                  "name",
-                                                                  "geometry",
-                                                                  "qwindowgeometry",
-                                                                  "title",
-                                                                  "qwindowtitle",
-                                                                  "icon",
-                                                                  "qwindowicon",
-                                                                  "style",
-                                                                  "stylesheet"};
-constexpr std::array<std::string_view, 6> kQtFlags = {"reverse", "nograb",      "dograb",
-                                                      "sync",    "widgetcount", "testability"};
+constexpr std::array<std::string_view, 15> QtOptionsWithValue = {"platform",
+                                                                 "platformpluginpath",
+                                                                 "platformtheme",
+                                                                 "plugin",
+                                                                 "session",
+                                                                 "display",
+                                                                 "name",
+                                                                 "geometry",
+                                                                 "qwindowgeometry",
+                                                                 "title",
+                                                                 "qwindowtitle",
+                                                                 "icon",
+                                                                 "qwindowicon",
+                                                                 "style",
+                                                                 "stylesheet"};
+constexpr std::array<std::string_view, 6> QtFlags = {"reverse", "nograb",      "dograb",
+                                                     "sync",    "widgetcount", "testability"};
 // These also come as -name=value in one argument.
-constexpr std::array<std::string_view, 3> kQtJoinedPrefixes = {
+constexpr std::array<std::string_view, 3> QtJoinedPrefixes = {
     "style=", "stylesheet=", "qmljsdebugger="};
 
 template <std::size_t N>
@@ -43,7 +43,7 @@ bool Holds(const std::array<std::string_view, N>& list, std::string_view name)
 
 bool IsJoinedQtOption(std::string_view name)
 {
-    return std::any_of(kQtJoinedPrefixes.begin(), kQtJoinedPrefixes.end(),
+    return std::any_of(QtJoinedPrefixes.begin(), QtJoinedPrefixes.end(),
                        [name](std::string_view prefix) { return name.starts_with(prefix); });
 }
 
@@ -86,17 +86,17 @@ CommandLineOutcome ReadCommandLine(std::span<char* const> args)
         if (arg == "--version")
             return Stop(0, "velmoran " VELMORAN_VERSION "\n", {});
         if (arg.size() < 2 || arg[0] != '-')
-            return Stop(kBadOptionStatus, {},
+            return Stop(BadOptionStatus, {},
                         "velmoran: unexpected argument '" + std::string(arg) +
                             "'; it opens no file: try 'velmoran --help'\n");
         const std::string_view name = arg.substr(1);
-        if (Holds(kQtOptionsWithValue, name)) {
+        if (Holds(QtOptionsWithValue, name)) {
             ++i; // its value, whatever it looks like
             continue;
         }
-        if (Holds(kQtFlags, name) || IsJoinedQtOption(name))
+        if (Holds(QtFlags, name) || IsJoinedQtOption(name))
             continue;
-        return Stop(kBadOptionStatus, {},
+        return Stop(BadOptionStatus, {},
                     "velmoran: unknown option '" + std::string(arg) + "'; try 'velmoran --help'\n");
     }
     return {};

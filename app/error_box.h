@@ -11,5 +11,10 @@ using ErrorPresenter = std::function<void(const QString& caption, const QString&
 // when the message does not end with one.
 QString ErrorBoxText(const QString& message);
 
+// The message of the failure being handled (call it in a catch block): what
+// a std::exception says, else "Unbekannter Fehler" under a German messages
+// locale and "Unknown error" under any other.
+QString CurrentFailureMessage();
+
 // A modal message box with the error icon.
 void ShowErrorBox(const QString& caption, const QString& text);

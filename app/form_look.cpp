@@ -93,14 +93,14 @@ TImgBtn* MakeImageButton(QWidget* form, QPoint at, const QString& word)
     return button;
 }
 
-void ShowNormalPicture(TImgBtn& button)
+void ShowNormalPicture(TImgBtn& button, const QString& pictureKey)
 {
-    button.setPictures(LoadButtonPicture(button.accessibleName(), ButtonLook::Normal), {}, {});
+    button.setPictures(LoadButtonPicture(pictureKey, ButtonLook::Normal), {}, {});
 }
 
-void DressImageButton(TImgBtn& button)
+void DressImageButton(TImgBtn& button, const QString& pictureKey)
 {
-    const ButtonPictures pictures = LoadButtonPictures(button.accessibleName());
+    const ButtonPictures pictures = LoadButtonPictures(pictureKey);
     button.setPictures(pictures.normal, pictures.hover, pictures.pressed);
 }
 

@@ -28,12 +28,13 @@ void DressLabel(QLabel& label);
 TClickLabel* MakeMailLink(QWidget* form, QPoint at, const QString& text);
 void DressMailLink(TClickLabel& link);
 
-// A picture button named after its word, for screen readers as well; its
-// pictures are the ones of that name. ShowNormalPicture gives a button that
-// is shown from the start its normal look alone, for the first drawing.
+// A picture button named after its word for screen readers. Its pictures
+// are the ones of the picture key (begin, next, finish or close) it is
+// dressed with. ShowNormalPicture gives a button that is shown from the
+// start its normal look alone, for the first drawing.
 TImgBtn* MakeImageButton(QWidget* form, QPoint at, const QString& word);
-void ShowNormalPicture(TImgBtn& button);
-void DressImageButton(TImgBtn& button);
+void ShowNormalPicture(TImgBtn& button, const QString& pictureKey);
+void DressImageButton(TImgBtn& button, const QString& pictureKey);
 
 // Black bold Arial on the window background colour of the system, no border.
 // The one-line field (wantReturns false) scrolls sideways instead of wrapping,

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 
 #include "tune_choice.h"
@@ -21,4 +22,7 @@ struct FormSeams {
     // Told the written file's full path, byte for byte, once finish has
     // written it: a line on stdout and a desktop notification.
     std::function<void(const QByteArray&)> savedFile;
+    // Told the frames of music the player renders, on its sound thread: the
+    // benchmark's build counts the playback's pace with it. Nothing here.
+    std::function<void(std::size_t frames)> renderWatch;
 };

@@ -23,7 +23,6 @@
 #include "answer_text.h"
 #include "app_file_format.h"
 #include "application_address.h"
-#include "application_title.h"
 #include "background_music.h"
 #include "form_look.h"
 #include "mail_link.h"
@@ -33,6 +32,22 @@
 #include "replace_file.h"
 #include "skin_pictures.h"
 #include "window_placement_rule.h"
+
+namespace {
+
+// Each picture button's word: its name for screen readers and the key of
+// its pictures.
+constexpr char BeginWord[] = "begin";
+constexpr char NextWord[] = "next";
+constexpr char FinishWord[] = "finish";
+constexpr char CloseWord[] = "close";
+
+QString ButtonWord(const char* key)
+{
+    return QString::fromLatin1(key);
+}
+
+} // namespace
 
 TForm1::TForm1(QWidget* parent, FormSeams seams)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), seams_(std::move(seams))
@@ -58,10 +73,10 @@ void TForm1::buildControls()
     NKImageForm1->setPicture(SkinPicture());
 
     Label1 = MakeLabel(this, QPoint(72, 58), Prompt(1));
-    ImgBtn1 = MakeImageButton(this, QPoint(254, 114), QStringLiteral("begin"));
-    ImgBtn2 = MakeImageButton(this, QPoint(254, 114), QStringLiteral("next"));
-    ImgBtn3 = MakeImageButton(this, QPoint(254, 114), QStringLiteral("finish"));
-    ImgBtn4 = MakeImageButton(this, QPoint(383, 25), QStringLiteral("close"));
+    ImgBtn1 = MakeImageButton(this, QPoint(254, 114), ButtonWord(BeginWord));
+    ImgBtn2 = MakeImageButton(this, QPoint(254, 114), ButtonWord(NextWord));
+    ImgBtn3 = MakeImageButton(this, QPoint(254, 114), ButtonWord(FinishWord));
+    ImgBtn4 = MakeImageButton(this, QPoint(383, 25), ButtonWord(CloseWord));
     Label2 = MakeLabel(this, QPoint(64, 74),
                        QStringLiteral("A file called velmoran.app will be generated. Please"));
     Label3 = MakeLabel(this, QPoint(64, 90), QStringLiteral("e-mail this file to "));
@@ -69,8 +84,8 @@ void TForm1::buildControls()
     Memo1 = MakeMemo(this, QRect(64, 80, 265, 14), false);
     Memo2 = MakeMemo(this, QRect(64, 80, 265, 28), true);
     // The first drawing shows the skin, begin and close, and no text.
-    ShowNormalPicture(*ImgBtn1);
-    ShowNormalPicture(*ImgBtn4);
+    ShowNormalPicture(*ImgBtn1, ButtonWord(BeginWord));
+    ShowNormalPicture(*ImgBtn4, ButtonWord(CloseWord));
 
     Label1->hide();
     ImgBtn2->hide();
@@ -90,6 +105,7 @@ void TForm1::buildControls()
     MidasPlay1->setMessagePresenter(seams_.playerMessages ? seams_.playerMessages
                                                           : ShowPlayerMessage);
     MidasPlay1->setSilent(seams_.silent);
+    MidasPlay1->setRenderWatch(seams_.renderWatch);
 }
 
 void TForm1::dressControls()
@@ -100,8 +116,10 @@ void TForm1::dressControls()
     for (QLabel* label : {Label1, Label2, Label3})
         DressLabel(*label);
     DressMailLink(*Label4);
-    for (TImgBtn* button : {ImgBtn1, ImgBtn2, ImgBtn3, ImgBtn4})
-        DressImageButton(*button);
+    DressImageButton(*ImgBtn1, ButtonWord(BeginWord));
+    DressImageButton(*ImgBtn2, ButtonWord(NextWord));
+    DressImageButton(*ImgBtn3, ButtonWord(FinishWord));
+    DressImageButton(*ImgBtn4, ButtonWord(CloseWord));
     DressMemo(*Memo1);
     DressMemo(*Memo2);
 }
@@ -149,19 +167,11 @@ void TForm1::FormClose()
 
 void TForm1::runHandler(const std::function<void()>& handler)
 {
-    QString failure;
     try {
         handler();
-        return;
-    } catch (const std::exception& error) {
-        failure = QString::fromUtf8(error.what());
     } catch (...) {
-        failure = QStringLiteral("Unbekannter Fehler");
+        ShowCurrentFailure();
     }
-    if (auto* application = qobject_cast<TApplication*>(QCoreApplication::instance()))
-        application->showFailure(failure);
-    else
-        ShowErrorBox(ApplicationTitle(), ErrorBoxText(failure));
 }
 
 void TForm1::ImgBtn1Click()

@@ -17,6 +17,7 @@
 #include "main.h"
 #include "platform_start_guard.h"
 #include "program_icon_engine.h"
+#include "program_seams.h"
 #include "termination_signals.h"
 
 namespace {
@@ -86,7 +87,7 @@ int main(int argc, char* argv[])
     std::optional<TForm1> form;
     int status = 1;
     try {
-        TForm1& Form1 = form.emplace();
+        TForm1& Form1 = form.emplace(nullptr, ProgramSeams());
         TerminationSignals onTermination([&Form1] { CloseForTermination(Form1); });
         // Decoding the icon's seven sizes and handing them to the X server would
         // hold the window back by some 15 ms; the task list can have it a moment later.

@@ -1,23 +1,10 @@
 #include "file_failure.h"
 
 #include <cerrno>
-#include <cstdlib>
-#include <string_view>
+
+#include "messages_locale.h"
 
 namespace {
-
-// The messages are the system's, so they speak the user's language: German
-// where the messages locale is German, English everywhere else. The locale
-// is the first of LC_ALL, LC_MESSAGES and LANG that is set and not empty.
-bool GermanMessages()
-{
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && *value != '\0')
-            return std::string_view(value).starts_with("de");
-    }
-    return false;
-}
 
 std::string CannotCreate(const std::string& name)
 {

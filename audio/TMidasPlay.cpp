@@ -15,7 +15,6 @@
 #include <thread>
 
 #include "openmpt_library.h"
-#include "pace_counter.h"
 #include "pulse_output.h"
 #include "sdl_audio.h"
 
@@ -71,9 +70,7 @@ struct Playback {
     std::optional<OpenmptModule> module;
     std::unique_ptr<PulseOutput> server;
     SDL_AudioDeviceID device = 0;
-    // Frames rendered against wall time, for the benchmark (VELMORAN_PACE_LOG).
-    std::unique_ptr<PaceCounter> pace;
-    std::string paceLog;
+    TMidasPlay::RenderWatch watch; // told what was rendered, when set
 
     Playback() = default;
     Playback(const Playback&) = delete;
@@ -83,8 +80,6 @@ struct Playback {
         server.reset(); // stops its thread before the module goes
         if (device != 0)
             audio->sdl().CloseAudioDevice(device); // joins the audio thread before the module goes
-        if (pace)
-            pace->writeTo(paceLog.c_str());
     }
 };
 
@@ -94,8 +89,8 @@ void Render(Playback& playback, float* out, std::size_t frames)
     const std::size_t rendered = module.library().module_read_interleaved_float_stereo(
         module.get(), SampleRate, frames, out);
     std::memset(out + rendered * 2, 0, (frames - rendered) * 2 * sizeof(float));
-    if (playback.pace)
-        playback.pace->add(frames);
+    if (playback.watch)
+        playback.watch(frames);
 }
 
 void SDLCALL FillBuffer(void* userdata, Uint8* stream, int length)
@@ -152,11 +147,12 @@ struct TMidasPlay::Session {
     }
 
     // Opens the sound system and plays until cancelled, then closes it.
-    void run(const QByteArray& bytes, bool loop);
-    std::unique_ptr<Playback> open(const QByteArray& bytes, bool loop);
+    void run(const QByteArray& bytes, bool loop, const RenderWatch& watch);
+    std::unique_ptr<Playback> open(const QByteArray& bytes, bool loop, const RenderWatch& watch);
 };
 
-std::unique_ptr<Playback> TMidasPlay::Session::open(const QByteArray& bytes, bool loop)
+std::unique_ptr<Playback> TMidasPlay::Session::open(const QByteArray& bytes, bool loop,
+                                                    const RenderWatch& watch)
 {
     if (silent)
         return nullptr;
@@ -167,10 +163,7 @@ std::unique_ptr<Playback> TMidasPlay::Session::open(const QByteArray& bytes, boo
         report(QStringLiteral("Cannot Access Sound Routines!"));
         return nullptr;
     }
-    if (const char* paceLog = std::getenv("VELMORAN_PACE_LOG")) {
-        playback->pace = std::make_unique<PaceCounter>(SampleRate);
-        playback->paceLog = paceLog;
-    }
+    playback->watch = watch;
     const OpenmptLibrary* mpt = OpenOpenmptLibrary();
     if (mpt == nullptr)
         return nullptr; // said on stderr; the program is simply silent
@@ -203,7 +196,7 @@ std::unique_ptr<Playback> TMidasPlay::Session::open(const QByteArray& bytes, boo
     return playback;
 }
 
-void TMidasPlay::Session::run(const QByteArray& bytes, bool loop)
+void TMidasPlay::Session::run(const QByteArray& bytes, bool loop, const RenderWatch& watch)
 {
     bool stoppedEarly = false;
     {
@@ -213,7 +206,7 @@ void TMidasPlay::Session::run(const QByteArray& bytes, bool loop)
     }
     std::unique_ptr<Playback> playback;
     if (!stoppedEarly) // a Stop during the hold: nothing is opened
-        playback = open(bytes, loop);
+        playback = open(bytes, loop, watch);
     {
         std::unique_lock lock(mutex);
         started = true;
@@ -252,8 +245,8 @@ void TMidasPlay::Play()
     session->silent = silent_;
     session->owner = this;
     try {
-        std::thread([session, bytes = file.readAll(), loop = LoopPlay] {
-            session->run(bytes, loop);
+        std::thread([session, bytes = file.readAll(), loop = LoopPlay, watch = renderWatch_] {
+            session->run(bytes, loop, watch);
         }).detach();
     } catch (const std::system_error&) {
         return; // no thread to be had (a process limit): silent, like a device that will not open

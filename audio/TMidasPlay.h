@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -31,6 +32,11 @@ public:
     // A silent player does everything but open a sound system: for tests
     // that want no sound.
     void setSilent(bool silent) { silent_ = silent; }
+    // Told the number of frames of every piece of music rendered, on the
+    // sound thread: the seam the benchmark counts the playback's pace at.
+    // Takes effect from the next Play.
+    using RenderWatch = std::function<void(std::size_t frames)>;
+    void setRenderWatch(RenderWatch watch) { renderWatch_ = std::move(watch); }
 
     // A missing file and a sound system that cannot start are reported; a
     // device that cannot be opened, a sound server that does not answer or a
@@ -64,4 +70,5 @@ private:
     bool silent_ = false;
     bool leftRunning_ = false;
     MessagePresenter presenter_;
+    RenderWatch renderWatch_;
 };

@@ -2,7 +2,7 @@
 // window, through the same output as our player: straight to the sound
 // server, or through SDL (4096-frame buffers) when SDL_AUDIODRIVER is set.
 // Runs until SIGTERM or SIGINT. With PLAIN_PLAYER_PACE_LOG=FILE it writes the
-// playback pace there at the end (see pace_counter.h).
+// playback pace there at the end (see bench/pace_counter.h).
 // Usage: plain_player TUNE.xm
 #include <libopenmpt/libopenmpt.hpp>
 

@@ -99,7 +99,7 @@ run_one() {
         velmoran)
             env_vars+=(VELMORAN_PACE_LOG="$pace_log")
             probe+=(--window --then "cp $tmp/velmoran-*.xm $copy 2>/dev/null")
-            command=("$build/velmoran") ;;
+            command=("$bench/paced_velmoran") ;;
         minimal_window)
             probe+=(--window)
             command=("$bench/minimal_window" "$skin") ;;

@@ -5,7 +5,7 @@
 
 ScratchTune StartBackgroundMusic(TMidasPlay& player, const RandomSource& random)
 {
-    ScratchTune tune = ScratchTune::write(embeddedTune(ChooseTune(random)));
+    ScratchTune tune = ScratchTune::write(EmbeddedTune(ChooseTune(random)));
     if (tune.path().isEmpty())
         return tune;
     player.ModFile = tune.path();

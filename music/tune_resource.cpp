@@ -13,7 +13,7 @@ QByteArray ResourceBlob(const QString& type, const QString& name)
     return file.readAll();
 }
 
-QByteArray embeddedTune(const QString& name)
+QByteArray EmbeddedTune(const QString& name)
 {
     return ResourceBlob(QStringLiteral("XM"), name);
 }

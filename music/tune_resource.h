@@ -8,4 +8,4 @@
 QByteArray ResourceBlob(const QString& type, const QString& name);
 
 // One of the tunes: resource type "XM", name "SONG3", "SONG6" or "SONG9".
-QByteArray embeddedTune(const QString& name);
+QByteArray EmbeddedTune(const QString& name);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <algorithm>
-
 // A colour as its red, green and blue components, 0..255 each.
 struct Rgb {
     int red;
@@ -10,8 +8,9 @@ struct Rgb {
 };
 
 // The colours cut out of a shaped window: each component within
-// +-tolerance of the transparent colour's, with the bounds clamped to 0..255.
-// Worked out once per picture rather than once per pixel.
+// +-tolerance of the transparent colour's. Worked out once per picture rather
+// than once per pixel. A bound past 0 or 255 needs no clamping: no component
+// lies beyond them.
 class TransparentRange {
 public:
     TransparentRange(Rgb key, int tolerance)
@@ -26,8 +25,8 @@ public:
     }
 
 private:
-    static int Low(int key, int tolerance) { return std::clamp(key - tolerance, 0, 255); }
-    static int High(int key, int tolerance) { return std::clamp(key + tolerance, 0, 255); }
+    static int Low(int key, int tolerance) { return key - tolerance; }
+    static int High(int key, int tolerance) { return key + tolerance; }
     bool Within(int component, int channel) const
     {
         return component >= low_[channel] && component <= high_[channel];

@@ -20,8 +20,10 @@
 #include "app_file_format.h"
 #include "application_address.h"
 #include "error_box.h"
+#include "jpeg_picture.h"
 #include "main.h"
 #include "memo_lines.h"
+#include "skin_pictures.h"
 #include "skin_shape.h"
 #include "tune_resource.h"
 
@@ -137,6 +139,49 @@ QStringList ScreenReaderView(TForm1& form)
     return view;
 }
 
+// An object whose every event handler fails with `failure`.
+template <typename Failure> class FailingObject : public QObject {
+public:
+    explicit FailingObject(Failure failure) : failure_(failure) {}
+    bool event(QEvent*) override { throw failure_; }
+
+private:
+    Failure failure_;
+};
+
+// Sets the locale variables for one scope (null: unset).
+class ScopedLocale {
+public:
+    ScopedLocale(const char* all, const char* messages, const char* lang)
+    {
+        for (const auto& [name, value] :
+             {std::pair{"LC_ALL", all}, std::pair{"LC_MESSAGES", messages},
+              std::pair{"LANG", lang}}) {
+            saved_.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+            if (value != nullptr)
+                qputenv(name, value);
+            else
+                qunsetenv(name);
+        }
+    }
+    ~ScopedLocale()
+    {
+        for (const Saved& variable : saved_)
+            if (variable.set)
+                qputenv(variable.name, variable.value);
+            else
+                qunsetenv(variable.name);
+    }
+
+private:
+    struct Saved {
+        const char* name;
+        QByteArray value;
+        bool set;
+    };
+    QList<Saved> saved_;
+};
+
 QByteArray ReadFile(const QString& path)
 {
     QFile file(path);
@@ -168,8 +213,11 @@ private slots:
     void failureInHandlerIsShownAndProgramGoesOn();
     void errorBoxAddsOneFullStop_data();
     void errorBoxAddsOneFullStop();
+    void failureWithoutTextFollowsTheMessagesLocale_data();
+    void failureWithoutTextFollowsTheMessagesLocale();
     void leftDragMovesWindowRightDragDoesNot();
     void imageButtonLooksAndClickRule();
+    void buttonPicturesAreTheirOwnFiles();
     void freeTextLines_data();
     void freeTextLines();
     void finishWritesFileAndCloses();
@@ -437,9 +485,12 @@ void TestMainWindow::mailLinkOpensMessage()
     form.ImgBtn2Click();
     QTest::mouseClick(form.Label4, Qt::LeftButton);
     QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+    // The address the build was configured with, not the label's own text:
+    // a wrong address in both would pass that.
+    QCOMPARE(form.Label4->text(), QStringLiteral(CONFIGURED_ADDRESS));
     QCOMPARE(catcher.urls.size(), 1);
     QCOMPARE(catcher.urls[0].toEncoded(),
-             QByteArray("mailto:") + form.Label4->text().toLatin1() + "?subject=VSR%20Application");
+             QByteArray("mailto:" CONFIGURED_ADDRESS "?subject=VSR%20Application"));
 }
 
 void TestMainWindow::failureInHandlerIsShownAndProgramGoesOn_data()
@@ -509,6 +560,57 @@ void TestMainWindow::errorBoxAddsOneFullStop()
     QCOMPARE(ErrorBoxText(message), text);
 }
 
+void TestMainWindow::failureWithoutTextFollowsTheMessagesLocale_data()
+{
+    QTest::addColumn<QByteArray>("all");
+    QTest::addColumn<QByteArray>("messages");
+    QTest::addColumn<QByteArray>("lang");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("German LANG") << QByteArray() << QByteArray() << QByteArray("de_DE.UTF-8")
+                                 << "Unbekannter Fehler.";
+    QTest::newRow("English LANG") << QByteArray() << QByteArray() << QByteArray("en_GB.UTF-8")
+                                  << "Unknown error.";
+    QTest::newRow("LC_MESSAGES before LANG")
+        << QByteArray() << QByteArray("C") << QByteArray("de_DE.UTF-8") << "Unknown error.";
+    QTest::newRow("LC_ALL before both") << QByteArray("de_AT.UTF-8") << QByteArray("C")
+                                        << QByteArray("en_US.UTF-8") << "Unbekannter Fehler.";
+    QTest::newRow("nothing set") << QByteArray() << QByteArray() << QByteArray()
+                                 << "Unknown error.";
+}
+
+// A failure that is no std::exception has no text of its own: the box says
+// so in the messages locale, whether it left an event handler (through the
+// application) or one of the window's handlers (caught there).
+void TestMainWindow::failureWithoutTextFollowsTheMessagesLocale()
+{
+    QFETCH(QByteArray, all);
+    QFETCH(QByteArray, messages);
+    QFETCH(QByteArray, lang);
+    QFETCH(QString, text);
+    const auto orNull = [](const QByteArray& value) {
+        return value.isEmpty() ? nullptr : value.constData();
+    };
+    const ScopedLocale locale(orNull(all), orNull(messages), orNull(lang));
+    FailingObject failing(42);
+    QEvent event(QEvent::User);
+    QCoreApplication::sendEvent(&failing, &event);
+    try {
+        throw 42;
+    } catch (...) {
+        ShowCurrentFailure();
+    }
+    QCOMPARE(shownErrors.size(), 2);
+    for (const ShownError& shown : shownErrors) {
+        QCOMPARE(shown.caption, QStringLiteral("[ vsr vozoro ]"));
+        QCOMPARE(shown.text, text);
+    }
+    // A failure with a text of its own shows that text, under any locale.
+    FailingObject withText(std::runtime_error("Etwas ging schief"));
+    QCoreApplication::sendEvent(&withText, &event);
+    QCOMPARE(shownErrors.size(), 3);
+    QCOMPARE(shownErrors[2].text, QStringLiteral("Etwas ging schief."));
+}
+
 void TestMainWindow::leftDragMovesWindowRightDragDoesNot()
 {
     TForm1 form(nullptr, Seams());
@@ -560,6 +662,37 @@ void TestMainWindow::imageButtonLooksAndClickRule()
     QCOMPARE(clicks.size(), 1);
     QTest::mouseClick(button, Qt::RightButton, {}, QPoint(10, 10));
     QCOMPARE(clicks.size(), 1);
+}
+
+// Every word and look is the picture made for it into resources/buttons, and
+// each of the window's buttons shows its own word's.
+void TestMainWindow::buttonPicturesAreTheirOwnFiles()
+{
+    const auto made = [](const QString& word, const QString& look) {
+        return DecodeJpeg(
+                   ReadFile(QStringLiteral(RESOURCES_DIR "/buttons/%1_%2.jpg").arg(word, look)))
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const QList<QPair<ButtonLook, QString>> looks = {{ButtonLook::Normal, "normal"},
+                                                     {ButtonLook::Hover, "hover"},
+                                                     {ButtonLook::Pressed, "pressed"}};
+    for (const QString word : {"begin", "next", "finish", "close"})
+        for (const auto& [look, name] : looks)
+            QVERIFY2(LoadButtonPicture(word, look).convertToFormat(QImage::Format_RGB32) ==
+                         made(word, name),
+                     qPrintable(word + ' ' + name));
+
+    TForm1 form(nullptr, Seams());
+    form.show();
+    form.ImgBtn1Click(); // dressed, and no button keeps the focus (and its mark)
+    const QList<QPair<TImgBtn*, QString>> buttons = {{form.ImgBtn1, "begin"},
+                                                     {form.ImgBtn2, "next"},
+                                                     {form.ImgBtn3, "finish"},
+                                                     {form.ImgBtn4, "close"}};
+    for (const auto& [button, word] : buttons)
+        QVERIFY2(button->grab().toImage().convertToFormat(QImage::Format_RGB32) ==
+                     made(word, QStringLiteral("normal")),
+                 qPrintable(word));
 }
 
 // Free text as the box shows it becomes the file's lines 70 onwards.
@@ -698,7 +831,7 @@ void TestMainWindow::scratchTuneLivesWhileTheWindowIsOpen()
     QFile tune(tunePath);
     QVERIFY(tune.open(QIODevice::ReadOnly));
     const QByteArray bytes = tune.readAll();
-    QCOMPARE(bytes, embeddedTune(QStringLiteral("SONG9"))); // the draw the test made
+    QCOMPARE(bytes, EmbeddedTune(QStringLiteral("SONG9"))); // the draw the test made
     struct stat info {};
     QCOMPARE(::stat(QFile::encodeName(tunePath).constData(), &info), 0);
     QCOMPARE(info.st_mode & 0777, mode_t(0600));

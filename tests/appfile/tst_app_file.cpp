@@ -47,6 +47,7 @@ class TestAppFile : public QObject {
 private slots:
     void windows1252_data();
     void windows1252();
+    void windows1252AgreesWithTheGoldenTable();
     void goldenFile();
     void layout_data();
     void layout();
@@ -104,6 +105,35 @@ void TestAppFile::windows1252()
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
     QCOMPARE(EncodeWindows1252(text), bytes);
+}
+
+// Every character of the page, and its neighbours, one at a time against a
+// table made by another encoder (golden/windows1252.txt says how).
+void TestAppFile::windows1252AgreesWithTheGoldenTable()
+{
+    QFile file(QStringLiteral(GOLDEN_DIR "/windows1252.txt"));
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringList wrong;
+    int held = 0;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine().trimmed();
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        const QList<QByteArray> fields = line.split(' ');
+        QCOMPARE(fields.size(), 2);
+        bool ok = false;
+        const char32_t character = fields[0].mid(2).toUInt(&ok, 16);
+        QVERIFY(ok && fields[0].startsWith("U+"));
+        const QByteArray expected = QByteArray::fromHex(fields[1]);
+        held += expected != "?";
+        const QByteArray encoded = EncodeWindows1252(QString::fromUcs4(&character, 1));
+        if (encoded != expected)
+            wrong << QStringLiteral("%1 -> %2, not %3")
+                         .arg(QString::fromLatin1(fields[0]), QString::fromLatin1(encoded.toHex()),
+                              QString::fromLatin1(fields[1]));
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+    QCOMPARE(held, 96 + 27); // A0..FF and the 27 characters of 80..9F: the table was read whole
 }
 
 // The committed golden file was checked by eye: it reads well in a terminal

@@ -2,6 +2,9 @@
 
 #include <atomic>
 #include <csignal>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "TMidasPlay.h"
 #include "pulse_output.h"
@@ -16,6 +19,7 @@ private slots:
     void cleanup();
     void playsAtRealTimePaceAndStopsPromptly();
     void serverDyingMidPlayLeavesThePlayerSilentAndResponsive();
+    void silentServerCostsThePatienceAndNoMore();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -109,6 +113,36 @@ void TestPulseOutput::serverDyingMidPlayLeavesThePlayerSilentAndResponsive()
     QVERIFY2(stopping.elapsed() < 1000, qPrintable(QString::number(stopping.elapsed())));
     QVERIFY(!player.leftRunning());
     QCOMPARE(messages, QStringList());
+}
+
+// A server that takes the connection and never answers (stopped, or hung):
+// the start gives up when its patience runs out, long before the client
+// library's own time limit would.
+void TestPulseOutput::silentServerCostsThePatienceAndNoMore()
+{
+    const QByteArray path = QFile::encodeName(dir_->filePath(QStringLiteral("silent.sock")));
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
+    QCOMPARE(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    QCOMPARE(::listen(listener, 8), 0); // connections wait in the backlog, unanswered
+    qputenv("PULSE_SERVER", "unix:" + path);
+
+    bool rendered = false;
+    QElapsedTimer clock;
+    clock.start();
+    const PulseOutput::Attempt attempt = PulseOutput::start(
+        48000, "velmoran-test", [&rendered](float*, std::size_t) { rendered = true; },
+        std::chrono::milliseconds(200));
+    const qint64 took = clock.elapsed();
+    ::close(listener);
+    QVERIFY(attempt.output == nullptr);
+    QVERIFY(attempt.timedOut);
+    QVERIFY(!rendered);
+    // The client library alone gives up after some 30 s; a loaded machine
+    // adds to the 200 ms, but nowhere near that much.
+    QVERIFY2(took >= 200 && took < 10000, qPrintable(QString::number(took)));
 }
 
 QTEST_GUILESS_MAIN(TestPulseOutput)

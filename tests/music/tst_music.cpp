@@ -7,6 +7,8 @@
 #include <unistd.h>
 #include <utime.h>
 
+#include <atomic>
+#include <memory>
 #include <random>
 
 #include "TMidasPlay.h"
@@ -85,6 +87,7 @@ private slots:
     void playerMessages_data();
     void playerMessages();
     void playerStopsCleanly();
+    void renderWatchIsToldWhatPlays();
     void silentServerHoldsNeitherStartNorStop();
     void stopDuringTheHeldStartOpensNothing();
 };
@@ -142,6 +145,8 @@ void TestMusic::tunesAreCarriedInside()
     for (const char* name : {"SONG3", "SONG6", "SONG9"}) {
         const QByteArray tune = ResourceBlob(QStringLiteral("XM"), QString::fromLatin1(name));
         QVERIFY(tune.startsWith("Extended Module: "));
+        // Each name is its own tune, as made by the tools into resources/.
+        QCOMPARE(tune, ReadAll(QStringLiteral(RESOURCES_DIR "/tunes/%1.xm").arg(name)));
         sizes.insert(tune.size());
     }
     QCOMPARE(sizes.size(), 3);
@@ -155,7 +160,7 @@ void TestMusic::scratchFileHoldsTheTuneForTheOwnerOnly()
 {
     QTemporaryDir temporary;
     ScopedEnv tmpdir("TMPDIR", QFile::encodeName(temporary.path()));
-    const QByteArray tune = embeddedTune(QStringLiteral("SONG6"));
+    const QByteArray tune = EmbeddedTune(QStringLiteral("SONG6"));
     const ScratchTune firstTune = ScratchTune::write(tune);
     const ScratchTune secondTune = ScratchTune::write(tune);
     const QString first = firstTune.path();
@@ -180,7 +185,7 @@ void TestMusic::scratchFileNeedsARealTemporaryDirectory()
     QFETCH(QByteArray, tmpdir);
     ScopedEnv env("TMPDIR", tmpdir);
     const QStringList rootBefore = QDir(QStringLiteral("/")).entryList(QDir::Files);
-    QCOMPARE(ScratchTune::write(embeddedTune(QStringLiteral("SONG3"))).path(), QString());
+    QCOMPARE(ScratchTune::write(EmbeddedTune(QStringLiteral("SONG3"))).path(), QString());
     QCOMPARE(QDir(QStringLiteral("/")).entryList(QDir::Files), rootBefore);
 }
 
@@ -198,7 +203,7 @@ void TestMusic::backgroundMusicStartsAndCleansUp()
     QCOMPARE(player.ModFile, tunePath);
     QVERIFY(player.LoopPlay);
     QVERIFY(player.playing());
-    QCOMPARE(ReadAll(tunePath), embeddedTune(QStringLiteral("SONG9")));
+    QCOMPARE(ReadAll(tunePath), EmbeddedTune(QStringLiteral("SONG9")));
     StopBackgroundMusic(player, tune);
     QVERIFY(!player.playing());
     QVERIFY(!QFile::exists(tunePath));
@@ -236,7 +241,7 @@ void TestMusic::playerMessages()
         path = temporary.filePath(QStringLiteral("tune.xm"));
         QFile out(path);
         QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(file == "tune" ? embeddedTune(QStringLiteral("SONG3")) : QByteArray(3000, 'x'));
+        out.write(file == "tune" ? EmbeddedTune(QStringLiteral("SONG3")) : QByteArray(3000, 'x'));
     }
     ScopedEnv audioDriver("SDL_AUDIODRIVER", driver);
     ScopedEnv audioDevice("AUDIODEV", device);
@@ -270,6 +275,26 @@ void TestMusic::playerStopsCleanly()
     }
 }
 
+// The seam the benchmark counts the pace at: every frame that plays passes
+// it, on the sound thread, and it is let go of once the sound has closed.
+void TestMusic::renderWatchIsToldWhatPlays()
+{
+    QTemporaryDir temporary;
+    TMidasPlay player;
+    player.ModFile = TuneFile(temporary, QStringLiteral("SONG3"));
+    auto frames = std::make_shared<std::atomic<std::size_t>>(0);
+    player.setRenderWatch([frames](std::size_t count) { *frames += count; });
+    player.Play();
+    player.waitForStart();
+    QVERIFY(player.playing());
+    QTRY_VERIFY_WITH_TIMEOUT(*frames >= 4096, 5000); // SDL's dummy driver, one buffer or more
+    player.setRenderWatch({});
+    player.Stop();
+    QVERIFY(!player.leftRunning());
+    // The player thread's copy goes as the thread ends, just after Stop.
+    QTRY_COMPARE_WITH_TIMEOUT(frames.use_count(), 1L, 2000);
+}
+
 // A run killed before its close hook leaves its tune behind; the next run
 // removes it, but never the tune of a run still going, whatever its age.
 void TestMusic::staleScratchTunesAreRemoved()
@@ -296,7 +321,7 @@ void TestMusic::staleScratchTunesAreRemoved()
     QCOMPARE(::symlink(QFile::encodeName(otherName).constData(),
                        QFile::encodeName(symlinked).constData()),
              0);
-    const ScratchTune live = ScratchTune::write(embeddedTune(QStringLiteral("SONG6")));
+    const ScratchTune live = ScratchTune::write(EmbeddedTune(QStringLiteral("SONG6")));
     age(live.path());
     QString foreign;
     if (::geteuid() == 0) {
@@ -317,7 +342,7 @@ void TestMusic::staleScratchTunesAreRemoved()
     QVERIFY(QFile::exists(young));
     QVERIFY(QFile::exists(otherName));
     QVERIFY(QFileInfo(symlinked).isSymLink());
-    QCOMPARE(ReadAll(live.path()), embeddedTune(QStringLiteral("SONG6")));
+    QCOMPARE(ReadAll(live.path()), EmbeddedTune(QStringLiteral("SONG6")));
     if (!foreign.isEmpty())
         QVERIFY(QFile::exists(foreign));
 }
@@ -337,7 +362,7 @@ void TestMusic::anyTemporaryDirectoryTheSystemTakesWillDo()
     ScriptedRandom random{{9}, {}};
     ScratchTune tune = StartBackgroundMusic(player, random.source());
     QCOMPARE(tune.directory(), directory);
-    QCOMPARE(ReadAll(tune.path()), embeddedTune(QStringLiteral("SONG9")));
+    QCOMPARE(ReadAll(tune.path()), EmbeddedTune(QStringLiteral("SONG9")));
     player.waitForStart();
     QCoreApplication::processEvents();
     QCOMPARE(messages, QStringList());
@@ -374,9 +399,15 @@ void TestMusic::silentServerHoldsNeitherStartNorStop()
     player.Stop();
     QVERIFY2(stopping.elapsed() < 1500, qPrintable(QString::number(stopping.elapsed())));
 
+    player.holdStart();
     player.Play();
+    QElapsedTimer starting;
+    starting.start();
     player.waitForStart(); // gives up on the server: silent, no SDL behind its back
     QVERIFY(!player.playing());
+    // The server's deadline (3 s) ends the held start, not the 10 s that
+    // waitForStart itself allows, nor the client library's own 30 s.
+    QVERIFY2(starting.elapsed() < 7000, qPrintable(QString::number(starting.elapsed())));
     player.Stop();
     QCoreApplication::processEvents();
     QCOMPARE(messages, QStringList());

@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString kResources = QStringLiteral(RESOURCES_DIR);
+const QString Resources = QStringLiteral(RESOURCES_DIR);
 
 // WCAG relative luminance, 0..1.
 double luminance(QRgb c)
@@ -107,9 +107,9 @@ private slots:
 // mid-tone, neither a black line on white nor a glow on black.
 void TestPictures::skinOutlineSitsOnLightAndDarkDesktops()
 {
-    constexpr double kDarkest = 0.06;  // 2.5:1 against black at least
-    constexpr double kLightest = 0.40; // 2.2:1 against white at least
-    const QImage skin(kResources + "/skin/skin.bmp");
+    constexpr double Darkest = 0.06;  // 2.5:1 against black at least
+    constexpr double Lightest = 0.40; // 2.2:1 against white at least
+    const QImage skin(Resources + "/skin/skin.bmp");
     QVERIFY(!skin.isNull());
     const std::vector<QPoint> ring = outerRing(skin);
     QVERIFY(ring.size() > 1000);
@@ -120,11 +120,11 @@ void TestPictures::skinOutlineSitsOnLightAndDarkDesktops()
         const double l = luminance(skin.pixel(p));
         onWhite += 1.0 - l;
         onBlack += l;
-        if ((l < kDarkest || l > kLightest) && outside++ == 0)
+        if ((l < Darkest || l > Lightest) && outside++ == 0)
             first = p;
     }
     qInfo("outline: %zu pixels, mean luminance %.3f, %d outside %.2f..%.2f", ring.size(),
-          onBlack / double(ring.size()), outside, kDarkest, kLightest);
+          onBlack / double(ring.size()), outside, Darkest, Lightest);
     QVERIFY2(outside == 0, qPrintable(QStringLiteral("%1 ring pixels out of range, first %2,%3")
                                           .arg(outside)
                                           .arg(first.x())
@@ -141,7 +141,7 @@ void TestPictures::buttonInkStandsOut_data()
         for (const char* state : {"normal", "hover", "pressed"}) {
             const QString name = QStringLiteral("%1_%2").arg(button, state);
             QTest::newRow(qPrintable(name))
-                << kResources + "/buttons/" + name + ".jpg"
+                << Resources + "/buttons/" + name + ".jpg"
                 << (QString::fromLatin1(button) == "close" ? cross : word);
         }
 }
@@ -172,7 +172,7 @@ void TestPictures::smallIconsSitOnThePixelGrid_data()
 void TestPictures::smallIconsSitOnThePixelGrid()
 {
     QFETCH(int, pixels);
-    const QImage icon = QImage(kResources + QStringLiteral("/icon/velmoran-%1.png").arg(pixels))
+    const QImage icon = QImage(Resources + QStringLiteral("/icon/velmoran-%1.png").arg(pixels))
                             .convertToFormat(QImage::Format_ARGB32);
     QVERIFY(!icon.isNull());
     const int mid = pixels / 2;

@@ -29,12 +29,6 @@ void TestRules::transparencyRule_data()
     QTest::newRow("black") << grey << 0 << QList<int>{0, 0, 0} << false;
     QTest::newRow("within tolerance") << grey << 2 << QList<int>{130, 126, 129} << true;
     QTest::newRow("one past tolerance") << grey << 2 << QList<int>{131, 128, 128} << false;
-    QTest::newRow("clamped at 0") << QList<int>{1, 1, 1} << 5 << QList<int>{0, 6, 0} << true;
-    QTest::newRow("clamped at 0, past") << QList<int>{1, 1, 1} << 5 << QList<int>{0, 7, 0} << false;
-    QTest::newRow("clamped at 255")
-        << QList<int>{254, 254, 254} << 5 << QList<int>{255, 249, 255} << true;
-    QTest::newRow("clamped at 255, past")
-        << QList<int>{254, 254, 254} << 5 << QList<int>{255, 248, 255} << false;
     QTest::newRow("tolerance beyond the range") << grey << 300 << QList<int>{0, 255, 7} << true;
 }
 

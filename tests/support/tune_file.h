@@ -11,6 +11,6 @@ inline QString TuneFile(const QTemporaryDir& directory, const QString& name)
     const QString path = directory.filePath(QStringLiteral("tune.xm"));
     QFile out(path);
     if (out.open(QIODevice::WriteOnly))
-        out.write(embeddedTune(name));
+        out.write(EmbeddedTune(name));
     return path;
 }

@@ -39,12 +39,12 @@ struct KWeighting {
     double run(double x) { return highpass.run(shelf.run(x)); }
 };
 
-constexpr std::size_t kStep = 4800;          // 100 ms
-constexpr std::size_t kBlockSteps = 4;       // 400 ms blocks, 75 % overlap
-constexpr double kAbsoluteGate = -70.0;      // LUFS
-constexpr double kRelativeGate = -10.0;      // LU
-constexpr std::size_t kShortTermSteps = 30;  // 3 s
-constexpr double kRangeRelativeGate = -20.0; // LU
+constexpr std::size_t Step = 4800;          // 100 ms
+constexpr std::size_t BlockSteps = 4;       // 400 ms blocks, 75 % overlap
+constexpr double AbsoluteGate = -70.0;      // LUFS
+constexpr double RelativeGate = -10.0;      // LU
+constexpr std::size_t ShortTermSteps = 30;  // 3 s
+constexpr double RangeRelativeGate = -20.0; // LU
 
 double loudnessOf(double meanSquare)
 {
@@ -62,8 +62,8 @@ std::vector<double> stepPowers(const std::vector<float>& interleaved)
         const double l = left.run(interleaved[2 * i]);
         const double r = right.run(interleaved[2 * i + 1]);
         sum += l * l + r * r;
-        if ((i + 1) % kStep == 0) {
-            steps.push_back(sum / double(kStep));
+        if ((i + 1) % Step == 0) {
+            steps.push_back(sum / double(Step));
             sum = 0;
         }
     }
@@ -107,11 +107,11 @@ double percentile(const std::vector<double>& sorted, double share)
 
 double loudnessRange(const std::vector<float>& interleaved)
 {
-    const std::vector<double> shortTerm = windowPowers(stepPowers(interleaved), kShortTermSteps);
-    const double aboveAbsolute = gatedMean(shortTerm, kAbsoluteGate);
+    const std::vector<double> shortTerm = windowPowers(stepPowers(interleaved), ShortTermSteps);
+    const double aboveAbsolute = gatedMean(shortTerm, AbsoluteGate);
     if (aboveAbsolute == 0)
         return 0.0;
-    const double gate = std::max(kAbsoluteGate, loudnessOf(aboveAbsolute) + kRangeRelativeGate);
+    const double gate = std::max(AbsoluteGate, loudnessOf(aboveAbsolute) + RangeRelativeGate);
     std::vector<double> kept;
     for (double z : shortTerm)
         if (z > 0 && loudnessOf(z) > gate)
@@ -122,12 +122,12 @@ double loudnessRange(const std::vector<float>& interleaved)
 
 double integratedLoudness(const std::vector<float>& interleaved)
 {
-    const std::vector<double> blocks = windowPowers(stepPowers(interleaved), kBlockSteps);
-    const double aboveAbsolute = gatedMean(blocks, kAbsoluteGate);
+    const std::vector<double> blocks = windowPowers(stepPowers(interleaved), BlockSteps);
+    const double aboveAbsolute = gatedMean(blocks, AbsoluteGate);
     if (aboveAbsolute == 0)
         return -std::numeric_limits<double>::infinity();
-    const double relativeGate = loudnessOf(aboveAbsolute) + kRelativeGate;
-    return loudnessOf(gatedMean(blocks, std::max(kAbsoluteGate, relativeGate)));
+    const double relativeGate = loudnessOf(aboveAbsolute) + RelativeGate;
+    return loudnessOf(gatedMean(blocks, std::max(AbsoluteGate, relativeGate)));
 }
 
 } // namespace tunetest

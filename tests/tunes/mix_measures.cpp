@@ -9,7 +9,7 @@
 namespace tunetest {
 namespace {
 
-constexpr std::size_t kFftSize = 8192;
+constexpr std::size_t FftSize = 8192;
 
 // In-place radix-2 FFT; the size must be a power of two.
 void fft(std::vector<std::complex<double>>& x)
@@ -54,19 +54,19 @@ double channelCorrelation(const std::vector<float>& interleaved)
 // Power spectra of Hann-windowed, half-overlapping blocks of each channel, summed.
 double energyShareBelow(const std::vector<float>& interleaved, double hz, int rate)
 {
-    std::vector<double> window(kFftSize);
-    for (std::size_t i = 0; i < kFftSize; ++i)
-        window[i] = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * double(i) / double(kFftSize));
-    const auto lastLowBin = static_cast<std::size_t>(hz * double(kFftSize) / rate);
+    std::vector<double> window(FftSize);
+    for (std::size_t i = 0; i < FftSize; ++i)
+        window[i] = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * double(i) / double(FftSize));
+    const auto lastLowBin = static_cast<std::size_t>(hz * double(FftSize) / rate);
     const std::size_t frames = interleaved.size() / 2;
     double low = 0, all = 0;
-    std::vector<std::complex<double>> x(kFftSize);
-    for (std::size_t start = 0; start + kFftSize <= frames; start += kFftSize / 2)
+    std::vector<std::complex<double>> x(FftSize);
+    for (std::size_t start = 0; start + FftSize <= frames; start += FftSize / 2)
         for (std::size_t channel = 0; channel < 2; ++channel) {
-            for (std::size_t i = 0; i < kFftSize; ++i)
+            for (std::size_t i = 0; i < FftSize; ++i)
                 x[i] = window[i] * interleaved[2 * (start + i) + channel];
             fft(x);
-            for (std::size_t bin = 0; bin <= kFftSize / 2; ++bin) {
+            for (std::size_t bin = 0; bin <= FftSize / 2; ++bin) {
                 const double power = std::norm(x[bin]);
                 all += power;
                 if (bin <= lastLowBin)

@@ -7,8 +7,8 @@
 namespace tunetest {
 namespace {
 
-constexpr int kKeyOff = 97;
-constexpr double kAudibleLevel = 0.1;
+constexpr int KeyOff = 97;
+constexpr double AudibleLevel = 0.1;
 
 struct Voice {
     bool on = false;
@@ -92,7 +92,7 @@ private:
                           v.volumeSlideMemory,
                           false};
             }
-        } else if (cell.note == kKeyOff) {
+        } else if (cell.note == KeyOff) {
             v.keyedOff = true;
             const Instrument* ins = instrumentOf(v);
             if (!ins || !ins->envelopeOn)
@@ -147,7 +147,7 @@ private:
             if (v.on && ins && ins->pitched) {
                 const double level =
                     v.volume / 64.0 * ins->envelopeAt(v.ticks, v.keyedOff) * v.fade;
-                if (level >= kAudibleLevel) {
+                if (level >= AudibleLevel) {
                     const int base = int(std::lround(v.pitch));
                     ++ticksAt[base];
                     if (cell.effect == 0 && cell.param) { // an arpeggio sounds its chord

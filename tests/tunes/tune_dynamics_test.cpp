@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr double kLeastRangeLu = 5.0;
+constexpr double LeastRangeLu = 5.0;
 
 std::vector<float> framesOf(const tunetest::Render& r, const tunetest::Section& s)
 {
@@ -56,7 +56,7 @@ TEST_P(TuneDynamicsTest, LoudnessRangeOfAPassIsAtLeastFiveLu)
     const double range = tunetest::loudnessRange(pass.samples);
     RecordProperty("lra", std::to_string(range));
     RecordProperty("sections_lufs", listed(sectionLoudness(pass)));
-    EXPECT_GE(range, kLeastRangeLu) << "sections " << listed(sectionLoudness(pass));
+    EXPECT_GE(range, LeastRangeLu) << "sections " << listed(sectionLoudness(pass));
 }
 
 INSTANTIATE_TEST_SUITE_P(Tunes, TuneDynamicsTest, ::testing::Values("SONG3", "SONG6", "SONG9"),
@@ -65,23 +65,23 @@ INSTANTIATE_TEST_SUITE_P(Tunes, TuneDynamicsTest, ::testing::Values("SONG3", "SO
                          });
 
 // Order positions as the scores lay them out.
-constexpr int kSong3Chorus = 2;
-constexpr int kSong3Bridge = 4;
-constexpr double kBridgeUnderChorusLu = 2.0;
-constexpr int kSong9Climax = 5;
+constexpr int Song3Chorus = 2;
+constexpr int Song3Bridge = 4;
+constexpr double BridgeUnderChorusLu = 2.0;
+constexpr int Song9Climax = 5;
 
 TEST(TuneDynamics, Song3sBridgeDropsUnderItsChorus)
 {
     const auto lufs = sectionLoudness(tunetest::renderOnePass("SONG3"));
-    ASSERT_GT(lufs.size(), std::size_t(kSong3Bridge));
-    EXPECT_LE(lufs[kSong3Bridge], lufs[kSong3Chorus] - kBridgeUnderChorusLu) << listed(lufs);
+    ASSERT_GT(lufs.size(), std::size_t(Song3Bridge));
+    EXPECT_LE(lufs[Song3Bridge], lufs[Song3Chorus] - BridgeUnderChorusLu) << listed(lufs);
 }
 
 TEST(TuneDynamics, Song9sClimaxIsItsLoudestSection)
 {
     const auto lufs = sectionLoudness(tunetest::renderOnePass("SONG9"));
-    ASSERT_GT(lufs.size(), std::size_t(kSong9Climax));
-    EXPECT_EQ(std::max_element(lufs.begin(), lufs.end()) - lufs.begin(), kSong9Climax)
+    ASSERT_GT(lufs.size(), std::size_t(Song9Climax));
+    EXPECT_EQ(std::max_element(lufs.begin(), lufs.end()) - lufs.begin(), Song9Climax)
         << listed(lufs);
 }
 

@@ -18,9 +18,9 @@
 
 namespace {
 
-constexpr int kRowsPerBeat = 4; // every tune counts sixteenths
-constexpr int kRowsPerBar = 16;
-constexpr int kBarsBetweenRests = 8;
+constexpr int RowsPerBeat = 4; // every tune counts sixteenths
+constexpr int RowsPerBar = 16;
+constexpr int BarsBetweenRests = 8;
 
 // Which part each channel plays, as the scores' headers list them: a line and
 // its echo are one part; drums have no pitch and drop out on their own.
@@ -35,7 +35,7 @@ void PrintTo(const TuneParts& tune, std::ostream* out)
     *out << tune.name;
 }
 
-const TuneParts kTunes[] = {
+const TuneParts TuneCases[] = {
     // kick snare hats bass arp arp-echo stabs-lo stabs-hi lead lead-echo pad-lo pad-hi
     {"SONG3", {1, 2, 3, 4, 5, 5, 7, 8, 9, 9, 11, 12}, 9},
     // drums bass broken-chords lead lead-echo stabs
@@ -53,7 +53,7 @@ std::string noteName(int note)
 
 tunetest::Song songOf(const char* name)
 {
-    const QByteArray bytes = embeddedTune(QString::fromLatin1(name));
+    const QByteArray bytes = EmbeddedTune(QString::fromLatin1(name));
     return tunetest::readSong(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
 }
 
@@ -63,7 +63,7 @@ TEST_P(TuneHarmonyTest, NoTwoPartsRubAMinorSecondApart)
 {
     const tunetest::Song song = songOf(GetParam().name);
     const auto rows = tunetest::playPassAndLoop(song);
-    const auto clashes = tunetest::clashesIn(rows, GetParam().partOf, kRowsPerBeat);
+    const auto clashes = tunetest::clashesIn(rows, GetParam().partOf, RowsPerBeat);
     for (const tunetest::Clash& c : clashes)
         ADD_FAILURE() << "order " << c.orderIndex << " beat " << c.beat << ": channel "
                       << c.channelA << " " << noteName(c.pitchA) << " against channel "
@@ -87,12 +87,12 @@ TEST_P(TuneHarmonyTest, LeadRestsABarInEveryEight)
     const tunetest::Song song = songOf(GetParam().name);
     const auto rows = tunetest::playPassAndLoop(song);
     const int playing =
-        tunetest::mostBarsWithoutARest(rows, GetParam().leadChannel - 1, kRowsPerBar);
+        tunetest::mostBarsWithoutARest(rows, GetParam().leadChannel - 1, RowsPerBar);
     RecordProperty("most_bars_without_a_rest", playing);
-    EXPECT_LT(playing, kBarsBetweenRests) << "the lead plays " << playing << " bars on end";
+    EXPECT_LT(playing, BarsBetweenRests) << "the lead plays " << playing << " bars on end";
 }
 
-INSTANTIATE_TEST_SUITE_P(Tunes, TuneHarmonyTest, ::testing::ValuesIn(kTunes),
+INSTANTIATE_TEST_SUITE_P(Tunes, TuneHarmonyTest, ::testing::ValuesIn(TuneCases),
                          [](const ::testing::TestParamInfo<TuneParts>& tune) {
                              return std::string(tune.param.name);
                          });

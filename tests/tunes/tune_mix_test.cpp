@@ -21,13 +21,13 @@ namespace {
 
 using tunetest::Gesture;
 
-constexpr double kMostCorrelation = 0.85;
-constexpr double kLowHz = 120.0;
-constexpr double kMostLowShare = 0.30;
+constexpr double MostCorrelation = 0.85;
+constexpr double LowHz = 120.0;
+constexpr double MostLowShare = 0.30;
 // Each tune within half a LU of the target keeps any two within 1 LU.
-constexpr double kTargetLufs = -16.0;
-constexpr double kLufsTolerance = 0.5;
-constexpr double kHighestPeakDbfs = -1.0;
+constexpr double TargetLufs = -16.0;
+constexpr double LufsTolerance = 0.5;
+constexpr double HighestPeakDbfs = -1.0;
 
 struct TuneCase {
     const char* name;
@@ -38,7 +38,7 @@ void PrintTo(const TuneCase& tune, std::ostream* out)
     *out << tune.name;
 }
 
-const TuneCase kTunes[] = {{"SONG3"}, {"SONG6"}, {"SONG9"}};
+const TuneCase TuneCases[] = {{"SONG3"}, {"SONG6"}, {"SONG9"}};
 
 class TuneMixTest : public ::testing::TestWithParam<TuneCase> {};
 
@@ -46,7 +46,7 @@ TEST_P(TuneMixTest, OnePassIsWideLightInTheBassAndAtTheCommonLoudness)
 {
     const tunetest::Render pass = tunetest::renderOnePass(GetParam().name);
     const double correlation = tunetest::channelCorrelation(pass.samples);
-    const double lowShare = tunetest::energyShareBelow(pass.samples, kLowHz, tunetest::kRate);
+    const double lowShare = tunetest::energyShareBelow(pass.samples, LowHz, tunetest::Rate);
     const double lufs = tunetest::integratedLoudness(pass.samples);
     const double peak = tunetest::peakDbfs(pass.samples);
     RecordProperty("correlation", std::to_string(correlation));
@@ -54,15 +54,15 @@ TEST_P(TuneMixTest, OnePassIsWideLightInTheBassAndAtTheCommonLoudness)
     RecordProperty("lufs", std::to_string(lufs));
     RecordProperty("peak_dbfs", std::to_string(peak));
 
-    EXPECT_LE(correlation, kMostCorrelation);
-    EXPECT_LE(lowShare, kMostLowShare);
-    EXPECT_NEAR(lufs, kTargetLufs, kLufsTolerance);
-    EXPECT_LT(peak, kHighestPeakDbfs);
+    EXPECT_LE(correlation, MostCorrelation);
+    EXPECT_LE(lowShare, MostLowShare);
+    EXPECT_NEAR(lufs, TargetLufs, LufsTolerance);
+    EXPECT_LT(peak, HighestPeakDbfs);
 }
 
 TEST_P(TuneMixTest, PatternsSlideBendAndSwellTheirNotes)
 {
-    const QByteArray bytes = embeddedTune(QString::fromLatin1(GetParam().name));
+    const QByteArray bytes = EmbeddedTune(QString::fromLatin1(GetParam().name));
     const std::set<Gesture> used =
         tunetest::gesturesIn(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     EXPECT_TRUE(used.contains(Gesture::SlideUp)) << "no 1xx";
@@ -72,7 +72,7 @@ TEST_P(TuneMixTest, PatternsSlideBendAndSwellTheirNotes)
     EXPECT_TRUE(used.contains(Gesture::VolumeSlide)) << "no volume slide";
 }
 
-INSTANTIATE_TEST_SUITE_P(Tunes, TuneMixTest, ::testing::ValuesIn(kTunes),
+INSTANTIATE_TEST_SUITE_P(Tunes, TuneMixTest, ::testing::ValuesIn(TuneCases),
                          [](const ::testing::TestParamInfo<TuneCase>& tune) {
                              return std::string(tune.param.name);
                          });

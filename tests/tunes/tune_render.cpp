@@ -11,7 +11,7 @@ namespace tunetest {
 
 std::unique_ptr<openmpt::module> loadTune(const char* name)
 {
-    const QByteArray bytes = embeddedTune(QString::fromLatin1(name));
+    const QByteArray bytes = EmbeddedTune(QString::fromLatin1(name));
     auto mod = std::make_unique<openmpt::module>(bytes.constData(),
                                                  static_cast<std::size_t>(bytes.size()));
     mod->select_subsong(0);
@@ -21,12 +21,12 @@ std::unique_ptr<openmpt::module> loadTune(const char* name)
 Render render(openmpt::module& mod, double seconds)
 {
     Render out;
-    const auto wanted = static_cast<std::size_t>(seconds * kRate);
-    constexpr std::size_t kBlock = 4096;
-    std::vector<float> block(kBlock * 2);
+    const auto wanted = static_cast<std::size_t>(seconds * Rate);
+    constexpr std::size_t Block = 4096;
+    std::vector<float> block(Block * 2);
     while (out.frames() < wanted) {
-        const std::size_t ask = std::min(kBlock, wanted - out.frames());
-        const std::size_t got = mod.read_interleaved_stereo(kRate, ask, block.data());
+        const std::size_t ask = std::min(Block, wanted - out.frames());
+        const std::size_t got = mod.read_interleaved_stereo(Rate, ask, block.data());
         if (got < ask)
             ++out.shortReads;
         const std::size_t from = out.frames();

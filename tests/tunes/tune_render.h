@@ -9,7 +9,7 @@
 // Loading an embedded tune into libopenmpt and rendering it to floats.
 namespace tunetest {
 
-inline constexpr int kRate = 48000;
+inline constexpr int Rate = 48000;
 
 // Where one order position's rows lie in a render, by frame.
 struct Section {

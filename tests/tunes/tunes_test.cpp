@@ -13,14 +13,14 @@
 
 namespace {
 
-using tunetest::kRate;
 using tunetest::loadTune;
+using tunetest::Rate;
 using tunetest::Render;
 using tunetest::render;
 
-constexpr double kMinimumSeconds = 40.0;
-constexpr float kFullScale = 1.0f;
-constexpr double kAudibleRms = 0.01; // about -40 dBFS
+constexpr double MinimumSeconds = 40.0;
+constexpr float FullScale = 1.0f;
+constexpr double AudibleRms = 0.01; // about -40 dBFS
 
 float peak(const std::vector<float>& s)
 {
@@ -44,7 +44,7 @@ TEST_P(TuneTest, LoadsAndLastsAtLeastFortySeconds)
 {
     const auto mod = loadTune(GetParam());
     EXPECT_GE(mod->get_num_channels(), 2);
-    EXPECT_GE(mod->get_duration_seconds(), kMinimumSeconds);
+    EXPECT_GE(mod->get_duration_seconds(), MinimumSeconds);
 }
 
 TEST_P(TuneTest, OnePassIsAudibleAndBelowFullScale)
@@ -54,9 +54,9 @@ TEST_P(TuneTest, OnePassIsAudibleAndBelowFullScale)
     const double duration = mod->get_duration_seconds();
     const Render pass = render(*mod, duration + 5.0);
 
-    EXPECT_NEAR(double(pass.frames()) / kRate, duration, 0.1);
-    EXPECT_LT(peak(pass.samples), kFullScale);
-    EXPECT_GT(rms(pass.samples, 0, pass.frames()), kAudibleRms);
+    EXPECT_NEAR(double(pass.frames()) / Rate, duration, 0.1);
+    EXPECT_LT(peak(pass.samples), FullScale);
+    EXPECT_GT(rms(pass.samples, 0, pass.frames()), AudibleRms);
 }
 
 TEST_P(TuneTest, LoopsPastItsEndWithoutFallingSilent)
@@ -67,19 +67,19 @@ TEST_P(TuneTest, LoopsPastItsEndWithoutFallingSilent)
     const Render looped = render(*mod, duration + 10.0);
 
     ASSERT_EQ(looped.shortReads, 0u);
-    EXPECT_LT(peak(looped.samples), kFullScale);
+    EXPECT_LT(peak(looped.samples), FullScale);
     // every second after the loop point sounds
-    const auto end = static_cast<std::size_t>(duration * kRate);
-    ASSERT_GE(looped.frames(), end + 10 * kRate);
+    const auto end = static_cast<std::size_t>(duration * Rate);
+    ASSERT_GE(looped.frames(), end + 10 * Rate);
     double quietest = 1.0;
     std::size_t quietestAt = end;
-    for (std::size_t from = end; from + kRate <= looped.frames(); from += kRate)
-        if (const double level = rms(looped.samples, from, from + kRate); level < quietest) {
+    for (std::size_t from = end; from + Rate <= looped.frames(); from += Rate)
+        if (const double level = rms(looped.samples, from, from + Rate); level < quietest) {
             quietest = level;
             quietestAt = from;
         }
-    EXPECT_GT(quietest, kAudibleRms)
-        << "quiet " << double(quietestAt - end) / kRate << " s after the loop point";
+    EXPECT_GT(quietest, AudibleRms)
+        << "quiet " << double(quietestAt - end) / Rate << " s after the loop point";
 }
 
 INSTANTIATE_TEST_SUITE_P(Tunes, TuneTest, ::testing::Values("SONG3", "SONG6", "SONG9"),

@@ -12,7 +12,7 @@
 namespace {
 
 // Around a hovered word or X, between it and its glow.
-constexpr QColor kOutline{4, 6, 36, 235};
+constexpr QColor Outline{4, 6, 36, 235};
 
 struct BigLook {
     QColor fillTop, fillMiddle, fillBottom;
@@ -132,7 +132,7 @@ QImage paintBigButton(const QImage& skin, const QString& word, ButtonState state
             },
             0.8);
         // A dark outline keeps the word clear of its own glow.
-        p.strokePath(text, QPen(kOutline, 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.strokePath(text, QPen(Outline, 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     }
     p.fillPath(text.translated(0, 1), QColor(0, 0, 12, 190));
     p.fillPath(text, look.ink);
@@ -181,7 +181,7 @@ QImage paintCloseButton(const QImage& skin, ButtonState state)
         paintGlow(p, size, 2, [&](QPainter& gp) {
             drawX(gp, QPen(Palette::magenta, 3.0, Qt::SolidLine, Qt::RoundCap));
         });
-        drawX(p, QPen(kOutline, 3.6, Qt::SolidLine, Qt::RoundCap));
+        drawX(p, QPen(Outline, 3.6, Qt::SolidLine, Qt::RoundCap));
     }
     drawX(p, QPen(ink, 1.7, Qt::SolidLine, Qt::RoundCap));
     return image;

@@ -44,7 +44,7 @@ QPainterPath pathFor(const IconShape& s)
 }
 
 // Sizes up to this are drawn on the pixel grid, as a pixel artist would.
-constexpr int kLargestGridSize = 48;
+constexpr int LargestGridSize = 48;
 
 // `shape` moved so that, one pixel being `unit` canvas units, a filled
 // rectangle's edges and a stroke's two edges fall on whole pixels, and no
@@ -85,7 +85,7 @@ QImage renderIcon(const IconGeometry& icon, int pixels)
     p.scale(pixels / IconGeometry::canvas, pixels / IconGeometry::canvas);
     const double unit = IconGeometry::canvas / pixels;
     for (const IconShape& shape : icon.shapes) {
-        const IconShape s = pixels <= kLargestGridSize ? onPixelGrid(shape, unit) : shape;
+        const IconShape s = pixels <= LargestGridSize ? onPixelGrid(shape, unit) : shape;
         const QPainterPath path = pathFor(s);
         p.setOpacity(s.opacity);
         if (s.fill)

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int jpegQuality = 90;
+constexpr int JpegQuality = 90;
 
 struct Options {
     QString fontDir = QStringLiteral(SKIN_DEFAULT_FONT_DIR);
@@ -60,12 +60,12 @@ void writeButtons(const QDir& out, const QImage& skin, const FontSet& fonts)
         for (const auto& [state, name] : states) {
             const QImage image = paintBigButton(skin, QString::fromLatin1(word), state, fonts);
             writeFile(out.filePath(QStringLiteral("buttons/%1_%2.jpg").arg(word, name)),
-                      encodeJpeg(image, jpegQuality));
+                      encodeJpeg(image, JpegQuality));
         }
     }
     for (const auto& [state, name] : states) {
         writeFile(out.filePath(QStringLiteral("buttons/close_%1.jpg").arg(name)),
-                  encodeJpeg(paintCloseButton(skin, state), jpegQuality));
+                  encodeJpeg(paintCloseButton(skin, state), JpegQuality));
     }
 }
 

@@ -27,8 +27,8 @@ QImage panelCoverage()
 
 namespace {
 
-constexpr int kHalfCovered = 128;
-constexpr double kLightShare = 0.6; // of the light line in the edge's mid-tone
+constexpr int HalfCovered = 128;
+constexpr double LightShare = 0.6; // of the light line in the edge's mid-tone
 
 QColor mixed(QColor from, QColor to, double share)
 {
@@ -57,14 +57,14 @@ QColor edgeColourAt(QPointF at)
                                 0.0, 1.0);
     const QColor light = t < 0.5 ? mixed(Palette::cyan, Palette::rimLightMiddle, 2 * t)
                                  : mixed(Palette::rimLightMiddle, Palette::magenta, 2 * t - 1);
-    return mixed(Palette::rim, light, kLightShare);
+    return mixed(Palette::rim, light, LightShare);
 }
 
 QImage keyOutsidePanel(const QImage& art)
 {
     const QImage coverage = panelCoverage();
     const auto kept = [&](int x, int y) {
-        return coverage.valid(x, y) && qAlpha(coverage.pixel(x, y)) >= kHalfCovered;
+        return coverage.valid(x, y) && qAlpha(coverage.pixel(x, y)) >= HalfCovered;
     };
     const QImage source = art.convertToFormat(QImage::Format_RGB32);
     QImage out(SkinLayout::size, QImage::Format_RGB32);

@@ -69,7 +69,7 @@ XmPattern layOut(const PatternDef& def, const std::map<std::string, const Track*
             const Track& track = *found->second;
             for (const TrackEvent& ev : track.events) {
                 const int row = start + ev.row + use.delay;
-                if (row >= def.rows && ev.cell.note == kKeyOff)
+                if (row >= def.rows && ev.cell.note == KeyOff)
                     throw ScoreError(ev.line, "delayed by " + std::to_string(use.delay) +
                                                   " rows this key-off leaves pattern '" + def.name +
                                                   "' and its note would hang");

@@ -26,7 +26,7 @@ std::optional<std::uint8_t> parseNote(const std::string& text)
     if (text == "---")
         return std::uint8_t{0};
     if (text == "off" || text == "OFF" || text == "===")
-        return kKeyOff;
+        return KeyOff;
     if (text.size() != 3)
         return std::nullopt;
     constexpr std::array<int, 7> semitoneOf{9, 11, 0, 2, 4, 5, 7}; // A..G
@@ -67,7 +67,7 @@ std::optional<Effect> parseEffect(const std::string& text)
 
 std::string noteName(int note)
 {
-    if (note == kKeyOff)
+    if (note == KeyOff)
         return "off";
     if (note < 1 || note > 96)
         return "---";

@@ -16,9 +16,9 @@
 namespace tunes {
 namespace {
 
-constexpr double kC4Hz = 261.6255653;
-constexpr double kTopHz = 18000.0;
-constexpr double kAttackDecays = 6.0; // the attack noise is this many decays long
+constexpr double C4Hz = 261.6255653;
+constexpr double TopHz = 18000.0;
+constexpr double AttackDecays = 6.0; // the attack noise is this many decays long
 
 // One band-limited oscillator: a shape, and how many cycles each of its voices fits into the loop.
 struct Oscillator {
@@ -170,20 +170,20 @@ RenderedSample renderTone(const ToneSource& t, int highestNote, unsigned seed)
 
     // The player's rate comes in coarse steps, so the loop length does the fine tuning.
     RenderedSample out;
-    out.rateAtC4 = nearestTuning(kC4Hz * t.cycle).rate;
-    const std::int64_t loopFrames = std::llround(out.rateAtC4 * mean / kC4Hz);
+    out.rateAtC4 = nearestTuning(C4Hz * t.cycle).rate;
+    const std::int64_t loopFrames = std::llround(out.rateAtC4 * mean / C4Hz);
     const auto framesOf = [&](double ms) {
         return static_cast<std::size_t>(std::lround(ms / 1000.0 * out.rateAtC4));
     };
     const std::size_t sweepFrames = framesOf(t.sweepMs);
-    const std::size_t attackFrames = t.attack ? framesOf(kAttackDecays * t.attack->decayMs) : 0;
+    const std::size_t attackFrames = t.attack ? framesOf(AttackDecays * t.attack->decayMs) : 0;
     out.loopStart = std::max(sweepFrames, attackFrames);
     out.loopLength = static_cast<std::size_t>(loopFrames);
     out.frames.assign(out.loopStart + out.loopLength, 0.0);
 
     const double topRate =
-        out.rateAtC4 * std::pow(2.0, ((highestNote ? highestNote : kNoteC4) - kNoteC4) / 12.0);
-    const double limit = std::min(0.45, kTopHz / topRate); // cycles per frame
+        out.rateAtC4 * std::pow(2.0, ((highestNote ? highestNote : NoteC4) - NoteC4) / 12.0);
+    const double limit = std::min(0.45, TopHz / topRate); // cycles per frame
     Noise noise(seed);
 
     for (const Oscillator& o : oscillators)

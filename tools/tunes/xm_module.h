@@ -22,8 +22,8 @@ struct XmCell {
     bool operator==(const XmCell&) const = default;
 };
 
-inline constexpr std::uint8_t kKeyOff = 97;
-inline constexpr int kNoteC4 = 49;
+inline constexpr std::uint8_t KeyOff = 97;
+inline constexpr int NoteC4 = 49;
 
 struct XmPattern {
     int rows = 64;

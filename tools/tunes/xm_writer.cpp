@@ -63,7 +63,7 @@ std::vector<std::uint8_t> packPattern(const XmPattern& p, int channels)
     require(p.cells.size() == static_cast<std::size_t>(p.rows * channels), "pattern cell count");
     ByteSink out;
     for (const XmCell& c : p.cells) {
-        require(c.note <= kKeyOff, "note 0..97");
+        require(c.note <= KeyOff, "note 0..97");
         const bool full = c.note && c.instrument && c.volume && c.effect && c.param;
         if (full) {
             out.u8(c.note);

@@ -1,0 +1,6 @@
+#include "program_seams.h"
+
+FormSeams ProgramSeams()
+{
+    return {};
+}
