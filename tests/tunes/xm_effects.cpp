@@ -1,4 +1,5 @@
 #include "xm_effects.h"
+#include "xm_bytes.h"
 
 #include <cstddef>
 #include <optional>
@@ -7,23 +8,6 @@
 
 namespace tunetest {
 namespace {
-
-class Bytes {
-public:
-    explicit Bytes(const std::vector<std::uint8_t>& data) : data_(data) {}
-
-    std::uint8_t u8(std::size_t at) const
-    {
-        if (at >= data_.size())
-            throw std::runtime_error("XM ends inside its patterns");
-        return data_[at];
-    }
-    unsigned u16(std::size_t at) const { return u8(at) | unsigned(u8(at + 1)) << 8; }
-    std::uint32_t u32(std::size_t at) const { return u16(at) | std::uint32_t(u16(at + 2)) << 16; }
-
-private:
-    const std::vector<std::uint8_t>& data_;
-};
 
 std::optional<Gesture> fromEffect(std::uint8_t type)
 {
