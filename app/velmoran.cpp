@@ -1,14 +1,14 @@
+#include <QAccessible>
 #include <QDialog>
 #include <QIcon>
 
 #include <malloc.h>
-#include <sys/resource.h>
 
-#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string>
 
 #include "TApplication.h"
 #include "TMidasPlay.h"
@@ -18,6 +18,8 @@
 #include "platform_start_guard.h"
 #include "program_icon_engine.h"
 #include "program_seams.h"
+#include "session_bus_probe.h"
+#include "start_limits.h"
 #include "termination_signals.h"
 
 namespace {
@@ -32,27 +34,35 @@ void CloseForTermination(TForm1& form)
     form.close();
 }
 
-// Open files the window, the sound system and the signal pipe need. Below
-// this, a library would abort for want of one (GLib does, exit 133); the
-// soft limit is raised as far as the hard one allows, or the program says so.
-constexpr rlim_t MinimumOpenFiles = 32;
+// Set for as long as it stands, then as it was.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value) : name_(name)
+    {
+        if (const char* previous = std::getenv(name))
+            previous_ = previous;
+        ::setenv(name, value, 1);
+    }
+    ~ScopedEnvironment()
+    {
+        if (previous_)
+            ::setenv(name_, previous_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
 
-bool EnoughOpenFiles()
+private:
+    const char* name_;
+    std::optional<std::string> previous_;
+};
+
+bool CannotStart(const std::optional<std::string>& shortfall)
 {
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= MinimumOpenFiles)
-        return true;
-    const rlim_t wanted = limit.rlim_max == RLIM_INFINITY
-                              ? MinimumOpenFiles
-                              : std::min(MinimumOpenFiles, limit.rlim_max);
-    const rlim_t soft = limit.rlim_cur;
-    limit.rlim_cur = wanted;
-    if (wanted >= MinimumOpenFiles && ::setrlimit(RLIMIT_NOFILE, &limit) == 0)
-        return true;
-    std::fprintf(
-        stderr, "velmoran: cannot start: the open-file limit is %llu, and the program needs %llu\n",
-        static_cast<unsigned long long>(soft), static_cast<unsigned long long>(MinimumOpenFiles));
-    return false;
+    if (shortfall)
+        std::fprintf(stderr, "velmoran: cannot start: %s\n", shortfall->c_str());
+    return shortfall.has_value();
 }
 
 } // namespace
@@ -67,16 +77,33 @@ int main(int argc, char* argv[])
     // --help and --version answer before anything opens a window or the sound system.
     if (const std::optional<int> status = HandleCommandLine(argc, argv))
         return *status;
-    if (!EnoughOpenFiles())
+    if (CannotStart(OpenFilesShortfall()) || CannotStart(AddressSpaceShortfall()))
         return 1;
     // One heap for every thread, and large blocks handed back when freed: the
     // music's threads then reuse what the start-up freed (some 300 KB).
     mallopt(M_ARENA_MAX, 1);
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    if (CannotStart(ThreadsShortfall()))
+        return 1;
+
+    // A bus that takes connections and never answers would hold the window
+    // back for good in the accessibility bridge: the bridge is then pointed
+    // at a bus that refuses at once, and works without one.
+    std::optional<ScopedEnvironment> noAccessibilityBus;
+    if (ProbeSessionBus(std::chrono::seconds(1)) == SessionBusState::Silent) {
+        std::fprintf(stderr, "velmoran: the session bus does not answer: going on without "
+                             "screen reader support\n");
+        noAccessibilityBus.emplace("AT_SPI_BUS_ADDRESS", "unix:path=/dev/null");
+    }
 
     std::optional<PlatformStartGuard> startGuard(std::in_place);
     TApplication application(argc, argv);
     startGuard.reset();
+    // The bridge is made here, while the address above stands, and not by
+    // the first label's text; what velmoran starts later inherits no such
+    // address.
+    QAccessible::isActive();
+    noAccessibilityBus.reset();
     // The id the desktop entry is installed under (cmake/Install.cmake), so
     // that the desktop matches the window to its menu entry and icon.
     application.setDesktopFileName(QStringLiteral(VELMORAN_APP_ID));

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # The real program where its surroundings are hostile: a window manager
 # between it and the X server, a screen smaller than the window, tight
-# process, file and memory limits, a stderr nobody reads, an X server that
-# goes away, a TMPDIR whose name is not UTF-8. Each case: no crash, the
+# file and memory limits, descriptors handed down, a session bus that never
+# answers, a stderr nobody reads, an X server that goes away, a TMPDIR whose
+# name is not UTF-8 (process limits: process_limits.sh). Each case: no crash, the
 # window works where it can, one clear line where it cannot, and never a
 # scratch tune left behind.
-# Usage: hostile_environment.sh VELMORAN WM_READY_PROBE
+# Usage: hostile_environment.sh VELMORAN WM_READY_PROBE SILENT_SOCKET
 set -euo pipefail
 
 velmoran=$(realpath "$1")
 wm_probe=$(realpath "$2")
+silent_socket=$(realpath "$3")
 scratch=$(mktemp -d)
 chmod 755 "$scratch"
 # shellcheck source=../support/x_server.sh
@@ -56,7 +58,8 @@ pass "a stderr nobody reads does not end the program"
 
 # --- Limits the window cannot start under: one line, exit 1, no tune. ---
 for limit in "--nofile=8:cannot start: the open-file limit is 8" \
-             "--as=$((80 * 1024 * 1024)):address space is limited to 80 MiB"; do
+             "--as=$((80 * 1024 * 1024)):address space is limited to 80 MiB" \
+             "--as=$((100 * 1024 * 1024)):address space is limited to 100 MiB"; do
     option=${limit%%:*}
     expected=${limit#*:}
     work="$scratch/limit$option"
@@ -70,6 +73,53 @@ for limit in "--nofile=8:cannot start: the open-file limit is 8" \
     no_scratch_tune_left "prlimit $option"
     pass "prlimit $option: exit 1 with '$(grep '^velmoran:' "$work/err" | head -n 1)'"
 done
+
+# --- 20 descriptors handed down and a limit of 32: what is free counts,
+# not the limit, and the program says so before anything can be lost. ---
+work="$scratch/inherited-descriptors"
+mkdir -p "$work/tmp"
+status=0
+(cd "$work" && for fd in $(seq 10 29); do eval "exec $fd</dev/null"; done &&
+    exec env TMPDIR="$work/tmp" SDL_AUDIODRIVER=dummy timeout 20 prlimit --nofile=32 "$velmoran" \
+    >"$work/out" 2>"$work/err") || status=$?
+[ "$status" -eq 1 ] || { cat "$work/err" >&2; fail "20 descriptors handed down: exit status $status, not 1"; }
+grep -Eq '^velmoran: cannot start: the open-file limit is 32 with (2[3-9]|3[0-2]) files open already' "$work/err" ||
+    { cat "$work/err" >&2; fail "20 descriptors handed down: no line naming the cause"; }
+no_scratch_tune_left "20 descriptors handed down"
+pass "20 descriptors handed down under a limit of 32: $(head -n 1 "$work/err")"
+
+# --- A session bus that takes connections and never answers (its daemon
+# stopped, or a socket that only listens): the window within 5 s, one note,
+# SIGTERM answered, no tune left. ---
+cat >"$scratch/bus.conf" <<CONFIG
+<busconfig><type>session</type><listen>unix:path=$scratch/stopped-bus.socket</listen>
+<policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/>
+<allow own="*"/></policy></busconfig>
+CONFIG
+dbus-daemon --config-file="$scratch/bus.conf" --nofork --print-address >"$scratch/bus.address" 2>"$scratch/bus.log" &
+bus_pid=$!
+started_pids+=(bus_pid)
+for _ in $(seq 50); do [ -s "$scratch/bus.address" ] && break; sleep 0.1; done
+[ -s "$scratch/bus.address" ] || fail "the test's own bus did not start"
+kill -STOP "$bus_pid"
+"$silent_socket" "$scratch/silent-bus.socket" &
+silent_pid=$!
+started_pids+=(silent_pid)
+for _ in $(seq 50); do [ -S "$scratch/silent-bus.socket" ] && break; sleep 0.1; done
+for bus in stopped-bus silent-bus; do
+    started=$(date +%s%N)
+    start_app "$bus" DBUS_SESSION_BUS_ADDRESS="unix:path=$scratch/$bus.socket" SDL_AUDIODRIVER=dummy
+    waited=$((($(date +%s%N) - started) / 1000000))
+    [ "$waited" -le 5000 ] || fail "$bus: the window came after $waited ms"
+    grep -q '^velmoran: the session bus does not answer' "$work/log" || fail "$bus: no note on stderr"
+    xdotool windowfocus --sync "$window"
+    xdotool key Return Tab  # begin, then the answer field
+    xdotool type --delay 5 "Zephyr"
+    xdotool key Tab         # the next button's focus mark
+    close_by_signal "$bus"
+    pass "$bus: the window works, with one note on stderr; SIGTERM ends it"
+done
+kill -CONT "$bus_pid"
 
 # --- A TMPDIR whose name is not UTF-8: the tune is written there and plays. ---
 odd_tmp=$(printf '%s/odd/not-\377\376-utf8' "$scratch")
