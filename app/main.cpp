@@ -1,6 +1,7 @@
 #include "main.h"
 
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QFile>
 #include <QGuiApplication>
@@ -45,6 +46,16 @@ constexpr char CloseWord[] = "close";
 QString ButtonWord(const char* key)
 {
     return QString::fromLatin1(key);
+}
+
+// The monitor the applicant is looking at, as desktop programs open: the
+// one with the pointer, else the primary one. A window's own screen is the
+// first monitor until it is shown, wherever the desktop's attention is.
+const QScreen* FirstScreen()
+{
+    if (const QScreen* pointed = QGuiApplication::screenAt(QCursor::pos()))
+        return pointed;
+    return QGuiApplication::primaryScreen();
 }
 
 } // namespace
@@ -318,7 +329,7 @@ void TForm1::showEvent(QShowEvent* event)
 {
     if (!shownOnce_) {
         shownOnce_ = true;
-        if (const QScreen* screen = this->screen())
+        if (const QScreen* screen = FirstScreen())
             move(FirstWindowPosition(screen->geometry(), size(), ImgBtn4->geometry()));
     }
     QWidget::showEvent(event);

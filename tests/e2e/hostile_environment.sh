@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real program where its surroundings are hostile: a window manager
-# between it and the X server, a screen smaller than the window, tight
+# between it and the X server, two monitors, a screen smaller than the window, tight
 # file and memory limits, descriptors handed down, a session bus that never
 # answers, a stderr nobody reads, an X server that goes away, a TMPDIR whose
 # name is not UTF-8 (process limits: process_limits.sh). Each case: no crash, the
@@ -147,6 +147,24 @@ wait_for_exit "client killed"
 [ "$app_status" -ne 0 ] || fail "client killed: exit status 0"
 no_scratch_tune_left "client killed"
 pass "a client killed by the X server ends with status $app_status and leaves no tune"
+
+# --- Two monitors side by side, the primary on the right: the window opens
+# centred on the monitor with the pointer. ---
+kill "$xvfb_pid"
+wait "$xvfb_pid" 2>/dev/null || true
+start_x_server "$scratch/xvfb-wide.log" 2048x768 || fail "a wide Xvfb did not start"
+xrandr --setmonitor left 1024/270x768/203+0+0 none >/dev/null
+xrandr --setmonitor '*right' 1024/270x768/203+1024+0 screen >/dev/null
+for case in "1500:1024:the primary on the right" "300:0:the other one, at the origin"; do
+    IFS=: read -r pointer_x monitor_x what <<<"$case"
+    xdotool mousemove "$pointer_x" 400
+    start_app "monitors-$pointer_x" SDL_AUDIODRIVER=dummy
+    read -r x y _ < <(geometry)
+    [ "$x $y" = "$((monitor_x + (1024 - 425) / 2)) $(((768 - 170) / 2))" ] ||
+        fail "with the pointer on $what the window opened at $x,$y"
+    close_by_signal "two monitors"
+    pass "with the pointer on $what the window opens centred on it"
+done
 
 # A small screen of its own, which this case then takes away.
 kill "$xvfb_pid"
