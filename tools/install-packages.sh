@@ -24,3 +24,8 @@ export DEBIAN_FRONTEND=noninteractive
 $as_root apt-get update -qq
 # shellcheck disable=SC2086
 $as_root apt-get install -y -qq --no-install-recommends $missing >/dev/null
+# Fonts just installed leave fontconfig's system cache to be rebuilt by the
+# first program that looks (seconds, on a new machine): it is built now.
+if command -v fc-cache >/dev/null 2>&1; then
+    $as_root fc-cache --system-only >/dev/null 2>&1 || true
+fi

@@ -22,7 +22,11 @@ xsetroot -solid '#00ff00'
 
 for scale in 2 1.5; do
     start_app "scale-$scale" QT_SCALE_FACTOR="$scale" SDL_AUDIODRIVER=dummy
-    sleep 0.5 # drawn
+    # Drawn: the probe finds every shown pixel painted, within 10 s.
+    for _ in $(seq 50); do
+        "$probe" "$window" "$skin" "$scale" --painted 00ff00 >"$scratch/probe.log" 2>&1 && break
+        sleep 0.2
+    done
     "$probe" "$window" "$skin" "$scale" --painted 00ff00 >"$scratch/probe.log" ||
         { cat "$scratch/probe.log" >&2; fail "at scale $scale: $(cat "$scratch/probe.log")"; }
     pass "scale $scale: $(cat "$scratch/probe.log")"

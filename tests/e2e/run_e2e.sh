@@ -48,8 +48,13 @@ pass "425x170 window, centred"
 pass "X shape equals the skin's non-grey pixels"
 
 [ "$(find "$work/tmp" -name '*.xm' -perm 600 | wc -l)" -eq 1 ] || fail "no owner-only scratch tune while playing"
-sleep 2
-[ -s "$work/audio.raw" ] || fail "no audio was played"
+# The player opens the sound device after the first paint: a sample that
+# is not silence within 10 s.
+for _ in $(seq 100); do
+    [ "$(head -c 2000000 "$work/audio.raw" 2>/dev/null | tr -d '\0' | head -c 1 | wc -c)" -eq 1 ] && break
+    sleep 0.1
+done
+[ -s "$work/audio.raw" ] || fail "no audio was played within 10 s"
 [ "$(head -c 2000000 "$work/audio.raw" | tr -d '\0' | head -c 1 | wc -c)" -eq 1 ] || fail "the audio is silent"
 pass "music plays from a scratch tune"
 

@@ -43,18 +43,24 @@ chmod 644 "$scratch/sway.conf"
     WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
     sway --config "$scratch/sway.conf" >"$scratch/sway.log" 2>&1 &
 compositor_pid=$!
-for _ in $(seq 100); do
-    [ -S "$runtime/wayland-1" ] && ls "$runtime"/sway-ipc.*.sock >/dev/null 2>&1 && break
+# Ready when a client can connect and its output exists: swaymsg, a
+# client of its IPC socket, lists HEADLESS-1. Within 20 s.
+ipc=""
+for _ in $(seq 200); do
+    ipc=$(ls "$runtime"/sway-ipc.*.sock 2>/dev/null | head -n 1 || true)
+    [ -S "$runtime/wayland-1" ] && [ -n "$ipc" ] &&
+        swaymsg -s "$ipc" -t get_outputs 2>/dev/null | grep -q '"name": "HEADLESS-1"' && break
+    ipc=""
     kill -0 "$compositor_pid" 2>/dev/null || break
     sleep 0.1
 done
-if [ ! -S "$runtime/wayland-1" ]; then
-    echo "SKIP: the headless Wayland compositor did not start:"
+if [ -z "$ipc" ]; then
+    kill -0 "$compositor_pid" 2>/dev/null && fail "sway runs but has no HEADLESS-1 output after 20 s"
+    echo "skipped: the headless Wayland compositor did not start:"
     tail -n 5 "$scratch/sway.log"
     exit 77
 fi
 export XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wayland-1
-ipc=$(ls "$runtime"/sway-ipc.*.sock)
 
 # The program's window as the compositor has it: "x y width height".
 window_rect() {
@@ -90,7 +96,11 @@ read -r x y w h <<<"$rect"
 [ "$w $h" = "425 170" ] || fail "the window is ${w}x$h, not 425x170"
 pass "a 425x170 window with the app id $app_id"
 
-sleep 0.5 # drawn
+# Drawn: the middle of the window is no longer the white desktop, within 5 s.
+for _ in $(seq 50); do
+    [ "$(pixel $((x + 212)) $((y + 85)))" != "255 255 255" ] && break
+    sleep 0.1
+done
 [ "$(pixel "$x" "$y")" = "255 255 255" ] || fail "the window's corner is $(pixel "$x" "$y"), not the white desktop"
 [ "$(pixel $((x + 212)) $((y + 85)))" != "255 255 255" ] || fail "the window's middle shows the desktop"
 grim "$scratch/screen.png" 2>/dev/null || true
