@@ -12,7 +12,7 @@ PACKAGES := g++ make cmake pkg-config qt6-base-dev libgl-dev libjpeg-dev \
             acl openbox sway wtype grim python3 x11-xserver-utils dpkg-dev file desktop-file-utils appstream lintian devscripts man-db groff-base \
             pulseaudio clang-format clang libclang-rt-14-dev
 
-.PHONY: all deps configure build run test asan fuzz package bench resources clean
+.PHONY: all deps configure build run test check asan fuzz package bench resources clean
 
 # Times in what the build writes (Qt's resources, the package) come from
 # the last commit, so that two builds of one commit give the same bytes.
@@ -31,8 +31,10 @@ all: build
 deps:
 	@tools/install-packages.sh $(PACKAGES)
 
+# Our own builds treat a warning as an error (a package built elsewhere, with
+# another compiler, does not).
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) >/dev/null
+	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -47,6 +49,12 @@ run: configure
 # reader's parser under libFuzzer for a bounded time.
 test: build
 	@tools/run-tests.sh $(BUILD_DIR) $(JOBS)
+
+# The fast loop: the unit and widget tests (labels unit and widget), no
+# window server, bus or package.
+check: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
+	@ctest --test-dir $(BUILD_DIR) -L 'unit|widget' -j $(JOBS) --output-on-failure
 
 asan: deps
 	@cmake --preset asan >/dev/null

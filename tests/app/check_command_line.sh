@@ -82,3 +82,25 @@ run plain
 [[ "$err" == *"cannot open a window"* ]] || fail "without options: stderr is '$err'"
 expect_untouched "no option"
 pass "no option: tries to open its window (no display: exit 1, '$err')"
+
+# A platform plugin that cannot start: Qt's first line on why, and a word on
+# memory only where the address space is limited (a plugin that cannot be
+# mapped is then the likely cause).
+for limit in unlimited $((1024 * 1024 * 1024)); do
+    run "no-plugin-$limit" -platform velmoran-no-such-plugin
+    if [ "$limit" != unlimited ]; then
+        status=0
+        (cd "$scratch" && env -u DISPLAY -u WAYLAND_DISPLAY TMPDIR="$scratch/no-plugin-$limit.tmp" \
+            prlimit --as="$limit" timeout 20 "$program" -platform velmoran-no-such-plugin \
+            2>"$scratch/limited.err") || status=$?
+        err=$(cat "$scratch/limited.err")
+    fi
+    [ "$status" -eq 1 ] || fail "no plugin ($limit): exit $status, not 1"
+    case $limit:$(printf '%s\n' "$err" | wc -l) in
+        unlimited:1) [[ "$err" == "velmoran: cannot open a window: "* ]] || fail "no plugin: stderr '$err'" ;;
+        unlimited:*) fail "no plugin, no memory limit: more than one line: $err" ;;
+        *:2) [[ "$err" == *"address space is limited to 1024 MiB"* ]] || fail "no plugin, limited: '$err'" ;;
+        *) fail "no plugin, limited: not the two lines: $err" ;;
+    esac
+    pass "a platform plugin that cannot start, address space $limit: $(printf '%s\n' "$err" | wc -l) line(s)"
+done

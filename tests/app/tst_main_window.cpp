@@ -872,13 +872,22 @@ void TestMainWindow::hugePasteIsCutToTheFieldsLimit_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("kept");
     const QString noSpaces(10'000'000, u'x');
-    QTest::newRow("10 MB without spaces into the answer field") << "Memo1" << noSpaces;
-    QTest::newRow("10 MB without spaces into the free text") << "Memo2" << noSpaces;
+    QTest::newRow("10 MB without spaces into the answer field")
+        << "Memo1" << noSpaces << noSpaces.left(TMemo::MaxLength);
+    QTest::newRow("10 MB without spaces into the free text")
+        << "Memo2" << noSpaces << noSpaces.left(TMemo::MaxLength);
     QString lines;
     for (int i = 0; lines.size() < 10'000'000; ++i)
         lines += QStringLiteral("line %1 of a long paste\n").arg(i);
-    QTest::newRow("10 MB of lines into the free text") << "Memo2" << lines;
+    QTest::newRow("10 MB of lines into the free text")
+        << "Memo2" << lines << lines.left(TMemo::MaxLength);
+    // The limit falls between the two halves of a character beyond the
+    // Basic Multilingual Plane: the character stays out whole.
+    const QString beforeNote(TMemo::MaxLength - 1, u'x');
+    QTest::newRow("a musical note across the limit")
+        << "Memo1" << beforeNote + QStringLiteral("\U0001F3B5\U0001F3B5") << beforeNote;
 }
 
 // A paste of any size goes in only up to the field's limit, so the field
@@ -888,6 +897,7 @@ void TestMainWindow::hugePasteIsCutToTheFieldsLimit()
 {
     QFETCH(QString, field);
     QFETCH(QString, text);
+    QFETCH(QString, kept);
     TForm1 form(nullptr, Seams());
     form.show();
     AnswerQuestions(form, field == "Memo1" ? 0 : 10);
@@ -897,7 +907,7 @@ void TestMainWindow::hugePasteIsCutToTheFieldsLimit()
     memo->setFocus();
     QGuiApplication::clipboard()->setText(text);
     QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(memo->toPlainText(), text.left(TMemo::MaxLength));
+    QCOMPARE(memo->toPlainText(), kept);
     QTest::keyClicks(memo, QStringLiteral("more")); // a full field takes no more
     QCOMPARE(memo->document()->characterCount() - 1, TMemo::MaxLength);
     if (field == "Memo1")

@@ -6,6 +6,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -14,6 +15,19 @@
 
 #include "file_failure.h"
 #include "replace_file.h"
+
+// The writer's first step on a temporary file that replaces an earlier one
+// is to give it the earlier file's owner. Until then the file must be open
+// to its maker alone: whoever opened it meanwhile could read the answers
+// later through that descriptor. This test's own fchown, which the writer
+// links to here, ends the writer when the file is more open than that.
+extern "C" int fchown(int descriptor, uid_t owner, gid_t group) noexcept
+{
+    struct stat info {};
+    if (::fstat(descriptor, &info) == 0 && (info.st_mode & 077) != 0)
+        ::abort();
+    return static_cast<int>(::syscall(SYS_fchown, descriptor, owner, group));
+}
 
 namespace {
 
@@ -371,28 +385,34 @@ void TestReplaceFile::replacementIsNeverMoreOpen_data()
 {
     QTest::addColumn<bool>("asRoot");
     QTest::addColumn<uid_t>("owner");
+    QTest::addColumn<gid_t>("group");
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("acl");    // setfacl's --modify, or none
     QTest::addColumn<QString>("result"); // "ok" or the failure's message
     QTest::addColumn<int>("modeAfter");
     const uid_t daemon = 1;
+    // A group no account has, so that owner and group never coincide.
+    const gid_t otherGroup = 2000;
     for (const bool asRoot : {true, false}) {
         const char* who = asRoot ? "root" : "another user";
         const auto row = [&](const char* name) {
             return &QTest::newRow(qPrintable(QStringLiteral("%1, by %2").arg(name, who)));
         };
-        *row("set-id and sticky bits") << asRoot << Nobody << 07777 << ""
+        *row("set-id and sticky bits") << asRoot << Nobody << gid_t(Nobody) << 07777 << ""
                                        << "ok" << 0777;
-        *row("a plain 0640 file") << asRoot << Nobody << 0640 << ""
+        *row("a plain 0640 file") << asRoot << Nobody << gid_t(Nobody) << 0640 << ""
                                   << "ok" << 0640;
         *row("an ACL with a named user")
-            << asRoot << Nobody << 0640 << "user:daemon:rw-,group::r--,mask::rw-"
+            << asRoot << Nobody << gid_t(Nobody) << 0640 << "user:daemon:rw-,group::r--,mask::rw-"
             << "ok" << 0660;
-        *row("a read-only file") << asRoot << Nobody << 0444 << ""
+        *row("a read-only file") << asRoot << Nobody << gid_t(Nobody) << 0444 << ""
                                  << "Dateizugriff verweigert" << 0444;
-        if (asRoot)
-            *row("a file of a user other than the writer") << asRoot << daemon << 0644 << ""
-                                                           << "ok" << 0644;
+        if (asRoot) {
+            *row("a file of a user other than the writer")
+                << asRoot << daemon << gid_t(daemon) << 0644 << "" << "ok" << 0644;
+            *row("a 0640 file of another user and another group")
+                << asRoot << daemon << otherGroup << 0640 << "" << "ok" << 0640;
+        }
     }
 }
 
@@ -402,6 +422,7 @@ void TestReplaceFile::replacementIsNeverMoreOpen()
 {
     QFETCH(bool, asRoot);
     QFETCH(uid_t, owner);
+    QFETCH(gid_t, group);
     QFETCH(int, mode);
     QFETCH(QString, acl);
     QFETCH(QString, result);
@@ -410,20 +431,23 @@ void TestReplaceFile::replacementIsNeverMoreOpen()
         QSKIP("writing as root and as another user needs root");
     WriteBytes(target_, earlier_);
     const QByteArray file = QFile::encodeName(target_);
-    QCOMPARE(::chown(file.constData(), owner, owner), 0);
+    QCOMPARE(::chown(file.constData(), owner, group), 0);
     QCOMPARE(::chmod(file.constData(), mode_t(mode)), 0);
     if (!acl.isEmpty() && QProcess::execute("setfacl", {"--modify", acl, target_}) != 0)
         QSKIP("this file system takes no ACL (setfacl failed)");
     const bool xattrs = ::setxattr(file.constData(), "user.origin", "planted", 7, 0) == 0;
     const QString aclBefore = Acl(target_);
 
-    QCOMPARE(WriteInChild(dir_->path(), fresh_, {}, asRoot ? Writer::Root : Writer::Unprivileged),
+    // With the usual umask, a temporary file made as a new one is would be
+    // open to others from the start.
+    QCOMPARE(WriteInChild(dir_->path(), fresh_, [] { ::umask(022); },
+                          asRoot ? Writer::Root : Writer::Unprivileged),
              result);
     struct stat info {};
     QCOMPARE(::stat(file.constData(), &info), 0);
     QCOMPARE(int(info.st_mode & 07777), modeAfter);
     QCOMPARE(info.st_uid, owner);
-    QCOMPARE(info.st_gid, gid_t(owner));
+    QCOMPARE(info.st_gid, group);
     QCOMPARE(Acl(target_), aclBefore);
     if (xattrs) {
         char value[16] = {};
