@@ -28,7 +28,8 @@ std::string Unescaped(std::string_view value)
     std::string out;
     for (std::size_t i = 0; i < value.size(); ++i) {
         if (value[i] == '%' && i + 2 < value.size()) {
-            out += static_cast<char>(std::strtol(std::string(value.substr(i + 1, 2)).c_str(), nullptr, 16));
+            out += static_cast<char>(
+                std::strtol(std::string(value.substr(i + 1, 2)).c_str(), nullptr, 16));
             i += 2;
         } else {
             out += value[i];
@@ -116,9 +117,8 @@ SessionBusState ProbeSessionBus(std::chrono::milliseconds patience)
     if (target->name.size() + offset >= sizeof address.sun_path)
         return SessionBusState::Unreachable;
     std::memcpy(address.sun_path + offset, target->name.data(), target->name.size());
-    const auto length =
-        static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + target->name.size() +
-                               (target->abstract ? 0 : 1));
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset +
+                                               target->name.size() + (target->abstract ? 0 : 1));
 
     const Descriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     if (socket.get() < 0)
@@ -147,5 +147,5 @@ SessionBusState ProbeSessionBus(std::chrono::milliseconds patience)
     if (!WaitFor(socket.get(), POLLIN, deadline))
         return SessionBusState::Silent;
     return ::recv(socket.get(), reply, sizeof reply, 0) > 0 ? SessionBusState::Answers
-                                                             : SessionBusState::Unreachable;
+                                                            : SessionBusState::Unreachable;
 }

@@ -7,9 +7,9 @@
 // the window is built and waits without bound for a daemon that accepts
 // and never answers (stopped, or hung).
 enum class SessionBusState {
-    Answers,    // the daemon replied to the first step of a connection
+    Answers,     // the daemon replied to the first step of a connection
     Unreachable, // no address, no socket or a refusal: a connection fails at once
-    Silent,     // it took the connection and said nothing in time
+    Silent,      // it took the connection and said nothing in time
 };
 
 SessionBusState ProbeSessionBus(std::chrono::milliseconds patience);

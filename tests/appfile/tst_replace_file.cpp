@@ -409,9 +409,11 @@ void TestReplaceFile::replacementIsNeverMoreOpen_data()
                                  << "Dateizugriff verweigert" << 0444;
         if (asRoot) {
             *row("a file of a user other than the writer")
-                << asRoot << daemon << gid_t(daemon) << 0644 << "" << "ok" << 0644;
+                << asRoot << daemon << gid_t(daemon) << 0644 << ""
+                << "ok" << 0644;
             *row("a 0640 file of another user and another group")
-                << asRoot << daemon << otherGroup << 0640 << "" << "ok" << 0640;
+                << asRoot << daemon << otherGroup << 0640 << ""
+                << "ok" << 0640;
         }
     }
 }
@@ -440,8 +442,9 @@ void TestReplaceFile::replacementIsNeverMoreOpen()
 
     // With the usual umask, a temporary file made as a new one is would be
     // open to others from the start.
-    QCOMPARE(WriteInChild(dir_->path(), fresh_, [] { ::umask(022); },
-                          asRoot ? Writer::Root : Writer::Unprivileged),
+    QCOMPARE(WriteInChild(
+                 dir_->path(), fresh_, [] { ::umask(022); },
+                 asRoot ? Writer::Root : Writer::Unprivileged),
              result);
     struct stat info {};
     QCOMPARE(::stat(file.constData(), &info), 0);

@@ -16,11 +16,14 @@ chmod 755 "$scratch"
 # shellcheck source=../support/app_driver.sh
 . "$(dirname "$0")/../support/app_driver.sh"
 started_pids=()
-trap end_started EXIT
-
 unused_uid=64123
+# Every process of the uid counts against its limit: none may be left from
+# an earlier run, and none of this run's is left after it.
+trap 'status=$?; pkill -KILL -U "$unused_uid" 2>/dev/null || true; end_started "$status"' EXIT
+
 [ "$(id -u)" -eq 0 ] || skip "needs root (to run the program as an unused uid, which the limit binds)"
 ! getent passwd "$unused_uid" >/dev/null || skip "uid $unused_uid belongs to an account"
+pkill -KILL -U "$unused_uid" 2>/dev/null || true
 expected=$(realpath "$2")
 velmoran=$(reachable_copy "$(realpath "$1")" "$unused_uid") ||
     skip "uid $unused_uid cannot reach $scratch (a folder above it is closed to others)"

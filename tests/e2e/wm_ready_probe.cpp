@@ -63,8 +63,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     Display* const x = display.get();
-    const Window window =
-        XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 40, 40, 0, 0, 0);
+    const Window window = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 40, 40, 0, 0, 0);
     XStoreName(x, window, "wm-ready-probe");
 
     const auto deadline = Clock::now() + std::chrono::seconds(seconds);

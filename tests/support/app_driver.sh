@@ -101,16 +101,22 @@ finish_by_keyboard() {
 
 # end_started [STATUS]: for `trap end_started EXIT`. Ends the program
 # (app_pid), the processes whose pid variables started_pids names, and the X
-# server (xvfb_pid). Removes $scratch after a pass; after a failure (STATUS,
+# server (xvfb_pid). Removes $scratch after a pass or a skip; after a failure (STATUS,
 # or the exit status the trap sees) keeps it, with every log in it, and says
 # where.
 end_started() {
-    local status=${1:-$?} name pid
+    local status=${1:-$?} name pid pids=()
     for name in app_pid "${started_pids[@]}" xvfb_pid; do
         pid=${!name:-}
-        [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+        [ -n "$pid" ] && kill "$pid" 2>/dev/null && pids+=("$pid")
     done
-    if [ "$status" -eq 0 ]; then
+    # What a failure left stuck does not answer SIGTERM: 2 s, then SIGKILL.
+    for _ in $(seq 20); do
+        kill -0 "${pids[@]}" 2>/dev/null || break
+        sleep 0.1
+    done
+    [ "${#pids[@]}" -eq 0 ] || kill -KILL "${pids[@]}" 2>/dev/null || true
+    if [ "$status" -eq 0 ] || [ "$status" -eq 77 ]; then # passed or skipped
         rm -rf "$scratch"
     else
         echo "kept for a look, with its logs: $scratch" >&2
