@@ -42,7 +42,9 @@ cleanup() {
 trap cleanup EXIT
 
 # One package test at a time on this machine, whichever build directory runs it.
-exec {lock_fd}>/tmp/velmoran-package-test.lock
+# (Another user's lock file can still be opened to read, which is all flock needs.)
+lock=/tmp/velmoran-package-test.lock
+exec {lock_fd}>>"$lock" 2>/dev/null || exec {lock_fd}<"$lock"
 flock "$lock_fd"
 
 # --- The package and its control data. ---
