@@ -13,11 +13,21 @@
 // helper uses the real ones (session_bus_seam, tool_starter, timer_clock);
 // the unit test drives the notice through fakes, with no bus and no process.
 
+// A reply or a signal as the notice sees it: who sent it, on what object,
+// and its arguments. A call that failed (an error, or no answer in time)
+// gets one with `answered` false.
+struct BusMessage {
+    bool answered = true;
+    QString sender; // the sender's unique name (":1.42")
+    QString path;
+    QVariantList arguments;
+};
+
 class NoticeBus {
 public:
-    using Handler = std::function<void(const QDBusMessage&)>;
+    using Handler = std::function<void(const BusMessage&)>;
     virtual ~NoticeBus() = default;
-    // Sends `call`; `answer` later gets the reply, or an error (also when
+    // Sends `call`; `answer` later gets the reply, or a failure (also when
     // `patience` ran out).
     virtual void call(const QDBusMessage& call, std::chrono::milliseconds patience,
                       Handler answer) = 0;

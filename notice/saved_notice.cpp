@@ -39,9 +39,9 @@ QDBusMessage NotificationsCall(const char* method, const QVariantList& arguments
     return Call(NotificationsService, NotificationsPath, NotificationsService, method, arguments);
 }
 
-bool Answered(const QDBusMessage& reply)
+bool Answered(const BusMessage& reply)
 {
-    return reply.type() == QDBusMessage::ReplyMessage;
+    return reply.answered;
 }
 
 QByteArray FolderOf(const QByteArray& path)
@@ -79,13 +79,13 @@ void SavedNotice::start()
     NoticeBus& bus = seams_.bus;
     // Listening first: an action can come the moment the notification shows.
     bus.listen(NotificationsService, QStringLiteral("ActionInvoked"),
-               [this](const QDBusMessage& signal) { onAction(signal); });
+               [this](const BusMessage& signal) { onAction(signal); });
     bus.listen(NotificationsService, QStringLiteral("NotificationClosed"),
-               [this](const QDBusMessage& signal) { onClosed(signal); });
+               [this](const BusMessage& signal) { onClosed(signal); });
     bus.listen(BusService, QStringLiteral("NameOwnerChanged"),
-               [this](const QDBusMessage& signal) { onOwnerChanged(signal); });
+               [this](const BusMessage& signal) { onOwnerChanged(signal); });
     bus.listen(RequestInterface, QStringLiteral("Response"),
-               [this](const QDBusMessage& signal) { onPortalResponse(signal); });
+               [this](const BusMessage& signal) { onPortalResponse(signal); });
 
     seams_.clock.after(Lifetime, [this] {
         closeNotification(); // its actions would find nobody to serve them
@@ -98,18 +98,18 @@ void SavedNotice::start()
         seams_.clock.after(LateGrace, [this] { end(); });
     });
     bus.call(NotificationsCall("GetCapabilities", {}), CallPatience,
-             [this](const QDBusMessage& reply) { onCapabilities(reply); });
+             [this](const BusMessage& reply) { onCapabilities(reply); });
 }
 
-void SavedNotice::onCapabilities(const QDBusMessage& reply)
+void SavedNotice::onCapabilities(const BusMessage& reply)
 {
     if (stage_ != Stage::Asking || givenUp_)
         return;
-    if (!Answered(reply) || reply.arguments().isEmpty()) {
+    if (!Answered(reply) || reply.arguments.isEmpty()) {
         end();
         return;
     }
-    const QStringList capabilities = reply.arguments().constFirst().toStringList();
+    const QStringList capabilities = reply.arguments.constFirst().toStringList();
     actions_ = capabilities.contains(QStringLiteral("actions")) && subject_.file.descriptor() >= 0;
     markup_ = capabilities.contains(QStringLiteral("body-markup"));
     const QString attachLabel = QStringLiteral("Attach to an e-mail");
@@ -117,16 +117,15 @@ void SavedNotice::onCapabilities(const QDBusMessage& reply)
                                     attachLabel,   ShowAction,  QStringLiteral("Show file")};
     seams_.bus.call(notification(QStringLiteral("Application saved"), bodyText(),
                                  actions_ ? actionList : QStringList()),
-                    CallPatience, [this](const QDBusMessage& answer) { onNotified(answer); });
+                    CallPatience, [this](const BusMessage& answer) { onNotified(answer); });
 }
 
-void SavedNotice::onNotified(const QDBusMessage& reply)
+void SavedNotice::onNotified(const BusMessage& reply)
 {
     if (stage_ != Stage::Asking)
         return;
-    const uint id = Answered(reply) && !reply.arguments().isEmpty()
-                        ? reply.arguments().constFirst().toUInt()
-                        : 0;
+    const uint id =
+        Answered(reply) && !reply.arguments.isEmpty() ? reply.arguments.constFirst().toUInt() : 0;
     if (id != 0 && givenUp_) {
         // Shown after the helper gave up: its buttons would do nothing.
         seams_.bus.send(NotificationsCall("CloseNotification", {id}));
@@ -138,14 +137,14 @@ void SavedNotice::onNotified(const QDBusMessage& reply)
         return;
     }
     id_ = id;
-    server_ = reply.service();
+    server_ = reply.sender;
     stage_ = Stage::Shown;
 }
 
-void SavedNotice::onAction(const QDBusMessage& signal)
+void SavedNotice::onAction(const BusMessage& signal)
 {
-    const QVariantList arguments = signal.arguments();
-    if (stage_ != Stage::Shown || signal.service() != server_ || arguments.size() != 2 ||
+    const QVariantList arguments = signal.arguments;
+    if (stage_ != Stage::Shown || signal.sender != server_ || arguments.size() != 2 ||
         arguments[0].toUInt() != id_)
         return; // another program's notification, or not from the server
     const QString action = arguments[1].toString();
@@ -155,10 +154,10 @@ void SavedNotice::onAction(const QDBusMessage& signal)
         showFile();
 }
 
-void SavedNotice::onClosed(const QDBusMessage& signal)
+void SavedNotice::onClosed(const BusMessage& signal)
 {
-    const QVariantList arguments = signal.arguments();
-    if (signal.service() != server_ || arguments.isEmpty() || arguments[0].toUInt() != id_)
+    const QVariantList arguments = signal.arguments;
+    if (signal.sender != server_ || arguments.isEmpty() || arguments[0].toUInt() != id_)
         return;
     if (stage_ == Stage::Shown) {
         end();
@@ -170,10 +169,10 @@ void SavedNotice::onClosed(const QDBusMessage& signal)
         id_ = 0;
 }
 
-void SavedNotice::onOwnerChanged(const QDBusMessage& signal)
+void SavedNotice::onOwnerChanged(const BusMessage& signal)
 {
-    const QVariantList arguments = signal.arguments();
-    if (signal.service() != BusService || arguments.size() != 3 ||
+    const QVariantList arguments = signal.arguments;
+    if (signal.sender != BusService || arguments.size() != 3 ||
         arguments[0].toString() != NotificationsService)
         return;
     const QString oldOwner = arguments[1].toString();
@@ -254,7 +253,7 @@ void SavedNotice::mailByPortal()
     const unsigned attempt = attempt_;
     const QString token = QStringLiteral("velmoran%1").arg(attempt);
     portal_.clear();
-    earlyResponse_ = QDBusMessage();
+    earlyResponse_.reset();
     portalHandle_ = PortalRequestPath(seams_.bus.uniqueName(), token);
     qDBusRegisterMetaType<QList<QDBusUnixFileDescriptor>>();
     const QList<QDBusUnixFileDescriptor> files = {QDBusUnixFileDescriptor(copy_->descriptor())};
@@ -266,11 +265,10 @@ void SavedNotice::mailByPortal()
     options.insert(QStringLiteral("attachment_fds"), QVariant::fromValue(files));
     seams_.bus.call(
         Call(PortalService, PortalPath, EmailInterface, "ComposeEmail", {QString(), options}),
-        CallPatience,
-        [this, attempt](const QDBusMessage& reply) { onComposeReply(attempt, reply); });
+        CallPatience, [this, attempt](const BusMessage& reply) { onComposeReply(attempt, reply); });
 }
 
-void SavedNotice::onComposeReply(unsigned attempt, const QDBusMessage& reply)
+void SavedNotice::onComposeReply(unsigned attempt, const BusMessage& reply)
 {
     if (attempt != attempt_ || stage_ != Stage::Acting)
         return;
@@ -279,28 +277,28 @@ void SavedNotice::onComposeReply(unsigned attempt, const QDBusMessage& reply)
         return;
     }
     // The reply is only the request; its Response says what happened.
-    portal_ = reply.service();
-    if (!reply.arguments().isEmpty()) {
-        const QString handle = reply.arguments().constFirst().value<QDBusObjectPath>().path();
+    portal_ = reply.sender;
+    if (!reply.arguments.isEmpty()) {
+        const QString handle = reply.arguments.constFirst().value<QDBusObjectPath>().path();
         if (!handle.isEmpty())
             portalHandle_ = handle;
     }
-    if (earlyResponse_.type() == QDBusMessage::SignalMessage)
-        onPortalResponse(std::exchange(earlyResponse_, QDBusMessage()));
+    if (earlyResponse_)
+        onPortalResponse(*std::exchange(earlyResponse_, std::nullopt));
 }
 
-void SavedNotice::onPortalResponse(const QDBusMessage& signal)
+void SavedNotice::onPortalResponse(const BusMessage& signal)
 {
-    if (stage_ != Stage::Acting || portalHandle_.isEmpty() || signal.path() != portalHandle_)
+    if (stage_ != Stage::Acting || portalHandle_.isEmpty() || signal.path != portalHandle_)
         return;
     if (portal_.isEmpty()) {
         earlyResponse_ = signal; // judged once the reply says who the portal is
         return;
     }
-    if (signal.service() != portal_ || signal.arguments().isEmpty())
+    if (signal.sender != portal_ || signal.arguments.isEmpty())
         return;
     portalHandle_.clear();
-    switch (signal.arguments().constFirst().toUInt()) {
+    switch (signal.arguments.constFirst().toUInt()) {
     case 0:
         handedOver();
         return;
@@ -341,7 +339,7 @@ void SavedNotice::showFile()
     const QByteArray path = subject_.file.path();
     seams_.bus.call(Call(FileManagerService, FileManagerPath, FileManagerService, "ShowItems",
                          {QStringList{FileUri(path)}, QString()}),
-                    CallPatience, [this, attempt, path, folderOpened](const QDBusMessage& reply) {
+                    CallPatience, [this, attempt, path, folderOpened](const BusMessage& reply) {
                         if (attempt != attempt_ || stage_ != Stage::Acting)
                             return;
                         if (Answered(reply)) {
@@ -375,7 +373,7 @@ void SavedNotice::followUp(const QString& text)
     arguments[1] = id_; // the same notification, replaced, where it is still there
     message.setArguments(arguments);
     id_ = 0; // the follow-up has no actions: the helper is done with it
-    seams_.bus.call(message, CallPatience, [this](const QDBusMessage&) { end(); });
+    seams_.bus.call(message, CallPatience, [this](const BusMessage&) { end(); });
 }
 
 void SavedNotice::closeNotification()

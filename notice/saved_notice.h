@@ -9,6 +9,7 @@
 #include <chrono>
 #include <deque>
 #include <memory>
+#include <optional>
 
 #include "notice_seams.h"
 
@@ -64,18 +65,18 @@ private:
     enum class Stage { Asking, Shown, Acting, Ended };
     enum class Route { Tool, Portal };
 
-    void onCapabilities(const QDBusMessage& reply);
-    void onNotified(const QDBusMessage& reply);
-    void onAction(const QDBusMessage& signal);
-    void onClosed(const QDBusMessage& signal);
-    void onOwnerChanged(const QDBusMessage& signal);
-    void onPortalResponse(const QDBusMessage& signal);
+    void onCapabilities(const BusMessage& reply);
+    void onNotified(const BusMessage& reply);
+    void onAction(const BusMessage& signal);
+    void onClosed(const BusMessage& signal);
+    void onOwnerChanged(const BusMessage& signal);
+    void onPortalResponse(const BusMessage& signal);
 
     void attach();
     void nextMailRoute();
     void mailByTool();
     void mailByPortal();
-    void onComposeReply(unsigned attempt, const QDBusMessage& reply);
+    void onComposeReply(unsigned attempt, const BusMessage& reply);
     void showFile();
     void handedOver();
     void followUp(const QString& text);
@@ -101,7 +102,7 @@ private:
     unsigned attempt_ = 0;
     std::deque<Route> routes_;
     std::unique_ptr<PrivateCopy> copy_;
-    QString portal_;             // the portal's unique name, from its reply
-    QString portalHandle_;       // the request object its Response comes on
-    QDBusMessage earlyResponse_; // a Response that came before the reply
+    QString portal_;                          // the portal's unique name, from its reply
+    QString portalHandle_;                    // the request object its Response comes on
+    std::optional<BusMessage> earlyResponse_; // a Response that came before the reply
 };

@@ -2,6 +2,13 @@
 
 #include <QDBusPendingCallWatcher>
 
+BusMessage AsBusMessage(const QDBusMessage& message)
+{
+    return {message.type() == QDBusMessage::ReplyMessage ||
+                message.type() == QDBusMessage::SignalMessage,
+            message.service(), message.path(), message.arguments()};
+}
+
 SessionBusSeam::SessionBusSeam(QDBusConnection connection) : connection_(std::move(connection))
 {
 }
@@ -17,7 +24,7 @@ void SessionBusSeam::call(const QDBusMessage& call, std::chrono::milliseconds pa
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
                      [answer = std::move(answer)](QDBusPendingCallWatcher* done) {
                          done->deleteLater();
-                         answer(done->reply());
+                         answer(AsBusMessage(done->reply()));
                      });
 }
 

@@ -8,6 +8,8 @@
 
 #include "notice_seams.h"
 
+BusMessage AsBusMessage(const QDBusMessage& message);
+
 // NoticeBus on a real D-Bus connection.
 class SessionBusSeam : public NoticeBus {
 public:
@@ -33,7 +35,7 @@ class SessionBusSeam::Relay : public QObject {
 public:
     explicit Relay(Handler handler) : handler_(std::move(handler)) {}
 public slots:
-    void deliver(const QDBusMessage& message) { handler_(message); }
+    void deliver(const QDBusMessage& message) { handler_(AsBusMessage(message)); }
 
 private:
     Handler handler_;
