@@ -5,10 +5,11 @@
 # goes away, a TMPDIR whose name is not UTF-8. Each case: no crash, the
 # window works where it can, one clear line where it cannot, and never a
 # scratch tune left behind.
-# Usage: hostile_environment.sh VELMORAN
+# Usage: hostile_environment.sh VELMORAN WM_READY_PROBE
 set -euo pipefail
 
 velmoran=$(realpath "$1")
+wm_probe=$(realpath "$2")
 scratch=$(mktemp -d)
 chmod 755 "$scratch"
 # shellcheck source=../support/x_server.sh
@@ -30,13 +31,7 @@ start_x_server "$scratch/xvfb.log" || fail "Xvfb did not start"
 
 # --- Under a window manager: the first drag, and every one after, moves the
 # window by exactly the pointer's offset, however soon it comes. ---
-command -v openbox >/dev/null || fail "openbox is not installed (make deps installs it)"
-openbox --sm-disable >"$scratch/openbox.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
+start_window_manager "$wm_probe" "$scratch/openbox.log" || fail "no window manager"
 start_app window-manager
 drag_by 60 -40
 drag_by -35 25
@@ -59,27 +54,6 @@ window=$(wait_for_window "$app_pid") || fail "stderr without a reader: no window
 close_by_signal "stderr without a reader"
 pass "a stderr nobody reads does not end the program"
 
-# --- A process limit leaves no thread for the player: no music, a working
-# window. A limit binds only an unprivileged user, and counts every process
-# of that user: one no account uses, so that nothing else running counts. ---
-unused_uid=64123
-if [ "$(id -u)" -eq 0 ] && ! getent passwd "$unused_uid" >/dev/null; then
-    work="$scratch/threads"
-    mkdir -p "$work/tmp"
-    chmod 777 "$work" "$work/tmp"
-    (cd "$work" && exec setpriv --reuid="$unused_uid" --regid="$unused_uid" --clear-groups \
-        env TMPDIR="$work/tmp" SDL_AUDIODRIVER=dummy prlimit --nproc=3 "$velmoran" >"$work/log" 2>&1) &
-    app_pid=$!
-    window=$(wait_for_window "$app_pid") || { cat "$work/log" >&2; fail "process limit: no window"; }
-    click_at 290 130 # begin
-    sleep 0.3
-    kill -0 "$app_pid" 2>/dev/null || fail "process limit: the program ended"
-    close_by_signal "process limit"
-    pass "a process limit of 3: no music, the window works, no tune left"
-else
-    echo "skipped: the process limit case needs root to run as another user, and uid $unused_uid unused"
-fi
-
 # --- Limits the window cannot start under: one line, exit 1, no tune. ---
 for limit in "--nofile=8:cannot start: the open-file limit is 8" \
              "--as=$((80 * 1024 * 1024)):address space is limited to 80 MiB"; do
@@ -101,10 +75,15 @@ done
 odd_tmp=$(printf '%s/odd/not-\377\376-utf8' "$scratch")
 mkdir -p "$odd_tmp"
 start_app odd-tmpdir TMPDIR="$odd_tmp"
-sleep 2
+# The player opens the sound device after the first paint: music is a
+# sound file with a sample that is not silence, within 10 s.
+for _ in $(seq 100); do
+    [ "$(head -c 2000000 "$work/audio.raw" 2>/dev/null | tr -d '\0' | head -c 1 | wc -c)" -eq 1 ] && break
+    sleep 0.1
+done
 [ "$(find "$odd_tmp" -name 'velmoran-*.xm' | wc -l)" -eq 1 ] || fail "no scratch tune in the non-UTF-8 TMPDIR"
 [ "$(head -c 2000000 "$work/audio.raw" 2>/dev/null | tr -d '\0' | head -c 1 | wc -c)" -eq 1 ] \
-    || fail "no music from a non-UTF-8 TMPDIR"
+    || fail "no music from a non-UTF-8 TMPDIR within 10 s"
 kill -TERM "$app_pid"
 wait_for_exit "non-UTF-8 TMPDIR"
 [ -z "$(ls -A "$odd_tmp")" ] || fail "a scratch tune was left in the non-UTF-8 TMPDIR"

@@ -1,8 +1,20 @@
 # Sourced by the scripts that drive the real program in an X server: start
 # it, find its window, click, drag, and wait for it to end. The sourcing
-# script sets velmoran (the program) and scratch (a directory of its own).
+# script sets velmoran (the program) and scratch (a directory of its own)
+# first.
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+skip() { echo "skipped: $*"; exit 77; }
+
+# Surroundings of the script's own, whatever the machine or the session it
+# runs in: a home, caches and settings in $scratch, and a session bus
+# address where nothing listens (a test that needs a bus starts its own), so
+# that no desktop service of the machine answers the program.
+export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" \
+    XDG_CACHE_HOME="$scratch/home/.cache" XDG_DATA_HOME="$scratch/home/.local/share" \
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$scratch/no-session-bus"
+unset XDG_RUNTIME_DIR AT_SPI_BUS_ADDRESS PULSE_SERVER XDG_CURRENT_DESKTOP DESKTOP_SESSION
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
 pass() { echo "ok: $*"; }
 
 # start_app NAME [NAME=VALUE...]: starts the program in $scratch/NAME with
@@ -87,14 +99,33 @@ finish_by_keyboard() {
     xdotool key Tab Tab space   # past the mail link to finish
 }
 
-# end_started: for `trap end_started EXIT`. Ends the program (app_pid), the
-# processes whose pid variables started_pids names, and the X server
-# (xvfb_pid); removes $scratch.
+# end_started [STATUS]: for `trap end_started EXIT`. Ends the program
+# (app_pid), the processes whose pid variables started_pids names, and the X
+# server (xvfb_pid). Removes $scratch after a pass; after a failure (STATUS,
+# or the exit status the trap sees) keeps it, with every log in it, and says
+# where.
 end_started() {
-    local name pid
+    local status=${1:-$?} name pid
     for name in app_pid "${started_pids[@]}" xvfb_pid; do
         pid=${!name:-}
         [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
     done
-    rm -rf "$scratch"
+    if [ "$status" -eq 0 ]; then
+        rm -rf "$scratch"
+    else
+        echo "kept for a look, with its logs: $scratch" >&2
+    fi
+}
+
+# reachable_copy PROGRAM UID: prints the path of a copy of PROGRAM that UID
+# may run, in a folder of $scratch open to everyone (the build tree may sit
+# under a folder only its owner can enter); fails when UID still cannot
+# reach it (a $scratch under such a folder itself).
+reachable_copy() {
+    local folder="$scratch/for-uid-$2"
+    mkdir -p "$folder"
+    chmod 755 "$folder"
+    install -m 755 "$1" "$folder/"
+    setpriv --reuid="$2" --regid="$2" --clear-groups test -x "$folder/$(basename "$1")" || return 1
+    echo "$folder/$(basename "$1")"
 }

@@ -1,5 +1,6 @@
 # Sourced by the scripts that drive the real program: an X server of our
-# own (Xvfb, no window manager) and a wait for a program's window.
+# own (Xvfb), a window manager on it where a test wants one, and a wait for
+# a program's window.
 
 # start_x_server LOG [SIZE]: starts Xvfb (a screen of SIZE, 1024x768 unless
 # given) on the first free display, exports DISPLAY and sets xvfb_pid. -noreset: by default the server resets when its
@@ -28,4 +29,16 @@ wait_for_window() {
         sleep 0.1
     done
     return 1
+}
+
+# start_window_manager PROBE LOG: starts openbox on $DISPLAY (its pid in
+# wm_pid) and returns once it manages windows, as wm_ready_probe (PROBE)
+# finds by having one of its own taken; fails after 60 s. The manager sets
+# its _NET_SUPPORTING_WM_CHECK long before it is done setting up (fonts on a
+# cold cache), and a window mapped in that gap is never shown.
+start_window_manager() {
+    command -v openbox >/dev/null || { echo "openbox is not installed (make deps installs it)" >&2; return 1; }
+    openbox --sm-disable >"$2" 2>&1 &
+    wm_pid=$!
+    "$1" 60 || { echo "openbox did not manage a window within 60 s (its log: $2)" >&2; return 1; }
 }
