@@ -57,12 +57,12 @@ mkdir -p "$scratch/bin"
 for tool in xdg-email xdg-open; do
     cat >"$scratch/bin/$tool" <<TOOL
 #!/bin/sh
-for argument in "\$@"; do printf '%s\n' "\$argument"; done >>"$scratch/$tool.args"
 previous=
 for argument in "\$@"; do
     [ "\$previous" = --attach ] && cat "\$argument" >"$scratch/$tool.attached"
     previous=\$argument
 done
+for argument in "\$@"; do printf '%s\n' "\$argument"; done >>"$scratch/$tool.args"
 exit \$(cat "$scratch/$tool.status" 2>/dev/null || echo 0)
 TOOL
     chmod +x "$scratch/bin/$tool"
@@ -125,7 +125,7 @@ wait_for_helper_end() {  # WHAT TENTHS
 
 wait_for_notify() {  # WHAT [COUNT]: until the fake server has COUNT Notify calls (1)
     for _ in $(seq 50); do
-        [ "$(grep -c '^Notify' "$scratch/record" 2>/dev/null || true)" -ge "${2:-1}" ] && return 0
+        [ "$(cat "$scratch/record" 2>/dev/null | grep -c '^Notify')" -ge "${2:-1}" ] && return 0
         sleep 0.1
     done
     fail "$1: no notification"
@@ -188,7 +188,7 @@ esac
 wait_for_notify "hostile folder"
 notify=$(grep '^Notify' "$scratch/record")
 case "$notify" in
-    *"icon=$app_id "*"summary=Application saved "*"desktop-entry=$app_id resident=true timeout=0 body="*) ;;
+    *"icon=$app_id "*"summary=Application saved "*"desktop-entry=$app_id resident=1 timeout=0 body="*) ;;
     *) fail "the notification lacks the icon, the hint, residence or no expiry: $notify" ;;
 esac
 case "$notify" in
@@ -214,7 +214,7 @@ ln -s "$scratch/secret" "$file"
 control Invoke attach
 wait_for_file "attach" "$scratch/xdg-email.args"
 mapfile -t args <"$scratch/xdg-email.args"
-[ "${args[*]:0:5}" = "--utf8 --subject $subject --body" ] && [ "${args[5]}" = --attach ] \
+[ "${args[*]:0:4}" = "--utf8 --subject $subject --body" ] && [ "${args[5]}" = --attach ] \
     && [ "${args[7]}" = "$address" ] && [ "${#args[@]}" -eq 8 ] \
     || fail "xdg-email got: ${args[*]}"
 [[ "${args[6]}" == "$XDG_RUNTIME_DIR"/velmoran-notice-*/velmoran.app ]] || fail "attached: ${args[6]}"
@@ -368,7 +368,13 @@ reset_records
 dunst -config "$XDG_CONFIG_HOME/dunst/dunstrc" >"$scratch/dunst.log" 2>&1 &
 server_pid=$!
 wait_for_bus_name org.freedesktop.Notifications 100 || fail "dunst did not take the bus name"
-rm -f "$scratch/bin/xdg-email"  # the real one from here on
+# The real xdg-email and xdg-open from here on, xdg-email traced into the
+# scratch folder.
+rm -f "$scratch/bin/xdg-open"
+cat >"$scratch/bin/xdg-email" <<TRACE
+#!/bin/sh
+exec sh -x "$(command -v xdg-email)" "\$@" 2>>"$scratch/xdg-email.trace"
+TRACE
 mailto_handler on
 run_to_finish "Smith, John Zoë \\ x" LANG=C LC_ALL=C
 displayed() { dunstctl count displayed 2>/dev/null || echo 0; }
