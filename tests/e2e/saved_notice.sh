@@ -382,7 +382,7 @@ for _ in $(seq 50); do [ "$(displayed)" -ge 1 ] && break; sleep 0.1; done
 [ "$(displayed)" -eq 1 ] || fail "dunst shows no notification"
 if [ -n "${SAVED_NOTICE_SCREENSHOT:-}" ]; then
     sleep 1
-    import -window root -crop 560x200+464+0 +repage "$SAVED_NOTICE_SCREENSHOT"
+    import -window root -crop 580x110+444+0 +repage "$SAVED_NOTICE_SCREENSHOT"
 fi
 sleep 30  # dunst's own timeout here is 10 s
 [ "$(displayed)" -eq 1 ] || fail "dunst closed the notification within 30 s"
