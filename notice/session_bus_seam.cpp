@@ -20,7 +20,8 @@ void SessionBusSeam::call(const QDBusMessage& call, std::chrono::milliseconds pa
 {
     const QDBusPendingCall pending =
         connection_.asyncCall(call, static_cast<int>(patience.count()));
-    auto* watcher = new QDBusPendingCallWatcher(pending); // deletes itself once answered
+    // Owned by waiting_, and deleted once answered.
+    auto* watcher = new QDBusPendingCallWatcher(pending, &waiting_);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
                      [answer = std::move(answer)](QDBusPendingCallWatcher* done) {
                          done->deleteLater();

@@ -26,6 +26,7 @@ public:
 
 private:
     QDBusConnection connection_;
+    QObject waiting_; // owns the watchers of calls not yet answered
     std::vector<std::unique_ptr<Relay>> relays_;
 };
 

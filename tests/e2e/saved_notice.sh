@@ -227,8 +227,13 @@ pass "Attach: xdg-email --utf8 gets a private plain-named copy of the written fi
 # manager on the bus). ---
 reset_records
 written_file show
+exec {lock_fd}>"$scratch/helper.lock"
+flock "$lock_fd"
 start_helper "$file"
+exec {lock_fd}>&-
 wait_for_notify "show"
+# Started straight from a caller that holds a lock: the helper lets it go.
+flock -n "$scratch/helper.lock" true || fail "the helper holds its caller's lock"
 control Invoke show
 wait_for_file "show" "$scratch/xdg-open.args"
 [ "$(cat "$scratch/xdg-open.args")" = "$scratch/show" ] || fail "xdg-open got: $(cat "$scratch/xdg-open.args")"
