@@ -116,6 +116,7 @@ private slots:
     void portalThatNeverAnswersGetsNoSecondComposer();
     void showFile_data();
     void showFile();
+    void fileManagerThatNeverAnswersGetsNoSecondWindow();
     void slowServer_data();
     void slowServer();
     void serverLeavingOrClosingEndsIt();
@@ -393,6 +394,19 @@ void TestSavedNotice::showFile()
         QVERIFY(run.notify().value(4).toString().contains(QStringLiteral("No file manager")));
     else
         QCOMPARE(run.finished, 1);
+}
+
+void TestSavedNotice::fileManagerThatNeverAnswersGetsNoSecondWindow()
+{
+    NoticeRun run("folder");
+    run.shown();
+    run.action(QStringLiteral("show"));
+    run.clock.advance(SavedNotice::AnswerPatience - 1ms);
+    QCOMPARE(run.finished, 0);
+    run.clock.advance(1ms);
+    QCOMPARE(run.finished, 1); // a file manager starting cold may yet show it
+    run.bus.answer(QStringLiteral("ShowItems"), {}, QString(), false);
+    QVERIFY(run.tools.started.empty());
 }
 
 void TestSavedNotice::slowServer_data()
