@@ -400,9 +400,10 @@ QDBusMessage SavedNotice::notification(const QString& summary, const QString& bo
     hints.insert(QStringLiteral("resident"), true); // stays while the helper serves it
     const QString shownBody = markup_ ? body.toHtmlEscaped() : body;
     // Expiry 0: never, since the applicant may act on it later.
-    return NotificationsCall("Notify",
-                             {QStringLiteral("velmoran"), 0u, QStringLiteral(VELMORAN_APP_ID),
-                              summary, shownBody, actions, hints, 0});
+    return NotificationsCall(
+        "Notify", {QStringLiteral("velmoran"), 0u,
+                   subject_.icon.isEmpty() ? QStringLiteral(VELMORAN_APP_ID) : subject_.icon,
+                   summary, shownBody, actions, hints, 0});
 }
 
 QString SavedNotice::bodyText() const

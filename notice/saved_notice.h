@@ -23,6 +23,9 @@ struct NoticeSubject {
     QByteArray home;        // shown as "~" at the start of the path
     QByteArray privateBase; // where the private copy goes (see PrivateCopy)
     bool sandboxed = false; // in a container: the e-mail portal comes first
+    // The notification's icon: a picture's file:// URI where the helper
+    // runs from the build tree; empty for the installed icon's name.
+    QString icon = {};
 };
 
 // The desktop notification that says where the application file went. Where

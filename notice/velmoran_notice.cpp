@@ -8,6 +8,7 @@
 #include <QDBusConnection>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -38,6 +39,21 @@ bool Sandboxed()
     return ::access("/.flatpak-info", F_OK) == 0 || !qEnvironmentVariableIsEmpty("container");
 }
 
+// Run from the build tree, where no icon theme has ours, the picture the
+// build puts beside the helper; installed, the icon's name.
+QString BuildTreeIcon()
+{
+    char self[PATH_MAX] = {};
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0)
+        return {};
+    const QByteArray exe(self, length);
+    const QByteArray picture = exe.left(exe.lastIndexOf('/')) + "/velmoran-notice.png";
+    if (::access(picture.constData(), R_OK) != 0)
+        return {};
+    return QStringLiteral("file://") + QString::fromLatin1(picture.toPercentEncoding("/"));
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -66,8 +82,9 @@ int main(int argc, char* argv[])
     SessionBusSeam bus(connection);
     ToolStarter tools;
     TimerClock clock;
-    SavedNotice notice({bus, tools, clock}, {file, QString::fromLatin1(ApplicationAddress),
-                                             qgetenv("HOME"), PrivateCopyBase(), Sandboxed()});
+    SavedNotice notice({bus, tools, clock},
+                       {file, QString::fromLatin1(ApplicationAddress), qgetenv("HOME"),
+                        PrivateCopyBase(), Sandboxed(), BuildTreeIcon()});
     QObject::connect(&notice, &SavedNotice::finished, &application, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     notice.start();

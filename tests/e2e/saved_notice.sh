@@ -363,7 +363,9 @@ cat >"$XDG_CONFIG_HOME/dunst/dunstrc" <<'DUNSTRC'
     horizontal_padding = 12
     format = "<b>%s</b>\n%b"
     word_wrap = yes
-    icon_position = off
+    icon_position = left
+    min_icon_size = 48
+    max_icon_size = 48
 [urgency_normal]
     background = "#f4f1ea"
     foreground = "#202020"
@@ -381,10 +383,12 @@ cat >"$scratch/bin/xdg-email" <<TRACE
 exec sh -x "$(command -v xdg-email)" "\$@" 2>>"$scratch/xdg-email.trace"
 TRACE
 mailto_handler on
+cp "$(dirname "$notice")/velmoran-notice.png" "$scratch/prog/"  # as in the build tree
 run_to_finish "Smith, John Zoë \\ x" LANG=C LC_ALL=C
 displayed() { dunstctl count displayed 2>/dev/null || echo 0; }
 for _ in $(seq 50); do [ "$(displayed)" -ge 1 ] && break; sleep 0.1; done
 [ "$(displayed)" -eq 1 ] || fail "dunst shows no notification"
+! grep -q "No icon found" "$scratch/dunst.log" || fail "dunst found no icon: $(cat "$scratch/dunst.log")"
 if [ -n "${SAVED_NOTICE_SCREENSHOT:-}" ]; then
     sleep 1
     import -window root -crop 580x110+444+0 +repage "$SAVED_NOTICE_SCREENSHOT"
