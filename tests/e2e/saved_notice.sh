@@ -325,6 +325,7 @@ start_server
 start_portal with-back-end
 mailto_handler on
 portal_case portal
+wait_for_file "portal: the mail program" "$scratch/mailer.uris"
 [ ! -e "$scratch/xdg-email.args" ] || fail "portal: xdg-email ran as well"
 [ "$(wc -l <"$scratch/mailer.uris")" -eq 1 ] || fail "portal: not exactly one composer: $(cat "$scratch/mailer.uris")"
 attached=$(attached_file "$(cat "$scratch/mailer.uris")" attachment)

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by tests that need a session bus: one of the test's own, with a
 # configuration that names only the test's service folder. The system's
 # standard service folders are never read, so no desktop service installed
