@@ -40,7 +40,7 @@ QByteArray PrivateCopyBase()
 {
     for (const char* variable : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
         const QByteArray value = qgetenv(variable);
-        if (value.startsWith('/'))
+        if (value.startsWith('/') && ::access(value.constData(), W_OK | X_OK) == 0)
             return value;
     }
     return "/tmp";

@@ -33,5 +33,6 @@ private:
     bool handedOver_ = false;
 };
 
-// Where private copies go: $XDG_RUNTIME_DIR, else $TMPDIR, else /tmp.
+// Where private copies go: $XDG_RUNTIME_DIR, else $TMPDIR, else /tmp (the
+// first that is a folder this user may write).
 QByteArray PrivateCopyBase();
