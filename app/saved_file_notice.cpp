@@ -5,9 +5,11 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "notification_probe.h"
+#include "printable_path.h"
 #include "spawn_detached.h"
 
 namespace {
@@ -44,13 +46,19 @@ void SavedFileNotice::prepare()
 
 void SavedFileNotice::announce(const QByteArray& fullPath)
 {
-    std::fprintf(stdout, "Application saved: %s\n", fullPath.constData());
+    // Escaped: a folder's name must not reach the terminal as a command.
+    std::fprintf(stdout, "Application saved: %s\n", PrintablePath(fullPath).constData());
     std::fflush(stdout);
     prepare();
+    // The helper checks that the file it holds is the one written here.
+    struct stat written {};
+    if (::lstat(fullPath.constData(), &written) != 0 || !S_ISREG(written.st_mode))
+        return;
     if (probe_->answer(ProbePatience).value_or(false)) {
         const QByteArray program = NoticeProgram();
         if (!program.isEmpty())
-            SpawnDetached({program, fullPath});
+            SpawnDetached({program, fullPath, QByteArray::number(quint64(written.st_dev)),
+                           QByteArray::number(quint64(written.st_ino))});
     }
 }
 

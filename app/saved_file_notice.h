@@ -8,7 +8,8 @@
 class NotificationProbe;
 
 // Tells the applicant where the application file went, once finish has
-// written it: one line on standard output, and, where the session has a
+// written it: one line on standard output (the path with control
+// characters, bytes that are not UTF-8 and backslashes as \xHH), and, where the session has a
 // notification server, a desktop notification served by velmoran-notice, a
 // small windowless program that outlives this one. Nothing here waits on
 // the bus for more than a second, and nothing at all when there is no bus.

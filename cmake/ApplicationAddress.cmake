@@ -20,6 +20,10 @@ if(_address_length GREATER 41)
                  "application file's closing box line that holds it past column 78")
 endif()
 
+# The subject of every e-mail to that address: the mail link, the saved-file
+# notice's new message and the tests all take it from here.
+set(VELMORAN_MAIL_SUBJECT "VSR Application")
+
 configure_file(${CMAKE_CURRENT_LIST_DIR}/application_address.h.in
                ${CMAKE_BINARY_DIR}/generated/application_address.h @ONLY)
 add_library(velmoran_config INTERFACE)

@@ -1,27 +1,29 @@
 #include "saved_notice.h"
 
-#include <QDBusArgument>
-#include <QDBusConnection>
-#include <QDBusMessage>
 #include <QDBusMetaType>
-#include <QDBusReply>
 #include <QDBusUnixFileDescriptor>
-#include <QFile>
+#include <QUrl>
 
-#include <fcntl.h>
-#include <unistd.h>
-
+#include "application_address.h"
+#include "held_file.h"
 #include "notification_names.h"
-#include "spawn_detached.h"
+#include "printable_path.h"
+#include "private_copy.h"
 
 namespace {
 
-constexpr int NotifyPatienceMs = 1000;
-// A portal or a file manager may be started on demand by the bus.
-constexpr int ServicePatienceMs = 3000;
+using namespace std::chrono_literals;
+
+// Bus calls wait a little longer than the notice's own bound, so that the
+// notice's timer, not the call's timeout, decides what a slow answer means.
+constexpr std::chrono::milliseconds CallPatience =
+    SavedNotice::AnswerPatience + SavedNotice::LateGrace;
 
 constexpr QLatin1StringView AttachAction("attach");
+constexpr QLatin1StringView DefaultAction("default"); // a click on the notification
 constexpr QLatin1StringView ShowAction("show");
+constexpr QLatin1StringView RequestInterface("org.freedesktop.portal.Request");
+constexpr QLatin1StringView BusService("org.freedesktop.DBus");
 
 QDBusMessage Call(QLatin1StringView service, QLatin1StringView path, QLatin1StringView interface,
                   const char* method, const QVariantList& arguments)
@@ -32,9 +34,14 @@ QDBusMessage Call(QLatin1StringView service, QLatin1StringView path, QLatin1Stri
     return call;
 }
 
-QDBusMessage Ask(const QDBusMessage& call, int patienceMs)
+QDBusMessage NotificationsCall(const char* method, const QVariantList& arguments)
 {
-    return QDBusConnection::sessionBus().call(call, QDBus::Block, patienceMs);
+    return Call(NotificationsService, NotificationsPath, NotificationsService, method, arguments);
+}
+
+bool Answered(const BusMessage& reply)
+{
+    return reply.answered;
 }
 
 QByteArray FolderOf(const QByteArray& path)
@@ -49,118 +56,372 @@ QString FileUri(const QByteArray& path)
     return QStringLiteral("file://") + QString::fromLatin1(path.toPercentEncoding("/"));
 }
 
+// The object path the portal's Response comes on, known before the call
+// so that no Response can slip past.
+QString PortalRequestPath(const QString& uniqueName, const QString& token)
+{
+    QString sender = uniqueName.mid(1);
+    sender.replace(u'.', u'_');
+    return QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
+}
+
 } // namespace
 
-SavedNotice::SavedNotice(QByteArray filePath, QString address, QObject* parent)
-    : QObject(parent), filePath_(std::move(filePath)), address_(std::move(address))
+SavedNotice::SavedNotice(Seams seams, NoticeSubject subject, QObject* parent)
+    : QObject(parent), seams_(seams), subject_(std::move(subject))
 {
-    lifetime_.setSingleShot(true);
-    lifetime_.setInterval(Lifetime);
-    connect(&lifetime_, &QTimer::timeout, this, [this] {
-        close(); // its actions would find nobody to serve them
-        emit finished();
-    });
 }
 
-bool SavedNotice::show()
+SavedNotice::~SavedNotice() = default;
+
+void SavedNotice::start()
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return false;
+    NoticeBus& bus = seams_.bus;
     // Listening first: an action can come the moment the notification shows.
-    bus.connect(NotificationsService, NotificationsPath, NotificationsService,
-                QStringLiteral("ActionInvoked"), this, SLOT(onActionInvoked(uint, QString)));
-    bus.connect(NotificationsService, NotificationsPath, NotificationsService,
-                QStringLiteral("NotificationClosed"), this, SLOT(onClosed(uint, uint)));
+    bus.listen(NotificationsService, QStringLiteral("ActionInvoked"),
+               [this](const BusMessage& signal) { onAction(signal); });
+    bus.listen(NotificationsService, QStringLiteral("NotificationClosed"),
+               [this](const BusMessage& signal) { onClosed(signal); });
+    bus.listen(BusService, QStringLiteral("NameOwnerChanged"),
+               [this](const BusMessage& signal) { onOwnerChanged(signal); });
+    bus.listen(RequestInterface, QStringLiteral("Response"),
+               [this](const BusMessage& signal) { onPortalResponse(signal); });
 
-    const QDBusReply<QStringList> capabilities = Ask(
-        Call(NotificationsService, NotificationsPath, NotificationsService, "GetCapabilities", {}),
-        NotifyPatienceMs);
-    if (!capabilities.isValid())
-        return false;
-    const bool actions = capabilities.value().contains(QStringLiteral("actions"));
-    const bool markup = capabilities.value().contains(QStringLiteral("body-markup"));
-
-    QVariantMap hints;
-    hints.insert(QStringLiteral("desktop-entry"), QStringLiteral(VELMORAN_APP_ID));
-    const QStringList actionList = {AttachAction, QStringLiteral("Attach to an e-mail"), ShowAction,
-                                    QStringLiteral("Show file")};
-    const QDBusReply<uint> id =
-        Ask(Call(NotificationsService, NotificationsPath, NotificationsService, "Notify",
-                 {QStringLiteral("velmoran"), 0u, QStringLiteral(VELMORAN_APP_ID),
-                  QStringLiteral("Application saved"), bodyText(markup),
-                  actions ? actionList : QStringList(), hints, -1}),
-            NotifyPatienceMs);
-    if (!id.isValid() || !actions)
-        return false; // no server, one that did not answer in time, or nothing to serve
-    id_ = id.value();
-    lifetime_.start();
-    return true;
+    seams_.clock.after(Lifetime, [this] {
+        closeNotification(); // its actions would find nobody to serve them
+        end();
+    });
+    seams_.clock.after(AnswerPatience, [this] {
+        if (stage_ != Stage::Asking)
+            return;
+        givenUp_ = true; // a notification that still comes is closed
+        seams_.clock.after(LateGrace, [this] { end(); });
+    });
+    bus.call(NotificationsCall("GetCapabilities", {}), CallPatience,
+             [this](const BusMessage& reply) { onCapabilities(reply); });
 }
 
-QString SavedNotice::bodyText(bool markup) const
+void SavedNotice::onCapabilities(const BusMessage& reply)
 {
-    const QString path = QFile::decodeName(filePath_);
-    const QString text = QStringLiteral("%1\nE-mail it to %2.").arg(path, address_);
-    return markup ? text.toHtmlEscaped() : text;
-}
-
-void SavedNotice::onActionInvoked(uint id, const QString& action)
-{
-    if (id != id_ || id_ == 0)
+    if (stage_ != Stage::Asking || givenUp_)
         return;
-    if (action == AttachAction)
-        attachToMail();
+    if (!Answered(reply) || reply.arguments.isEmpty()) {
+        end();
+        return;
+    }
+    const QStringList capabilities = reply.arguments.constFirst().toStringList();
+    actions_ = capabilities.contains(QStringLiteral("actions")) && subject_.file.descriptor() >= 0;
+    markup_ = capabilities.contains(QStringLiteral("body-markup"));
+    const QString attachLabel = QStringLiteral("Attach to an e-mail");
+    const QStringList actionList = {DefaultAction, attachLabel, AttachAction,
+                                    attachLabel,   ShowAction,  QStringLiteral("Show file")};
+    seams_.bus.call(notification(QStringLiteral("Application saved"), bodyText(),
+                                 actions_ ? actionList : QStringList()),
+                    CallPatience, [this](const BusMessage& answer) { onNotified(answer); });
+}
+
+void SavedNotice::onNotified(const BusMessage& reply)
+{
+    if (stage_ != Stage::Asking)
+        return;
+    const uint id =
+        Answered(reply) && !reply.arguments.isEmpty() ? reply.arguments.constFirst().toUInt() : 0;
+    if (id != 0 && givenUp_) {
+        // Shown after the helper gave up: its buttons would do nothing.
+        seams_.bus.send(NotificationsCall("CloseNotification", {id}));
+        end();
+        return;
+    }
+    if (id == 0 || !actions_) {
+        end(); // no server, an id of 0, or nothing to serve
+        return;
+    }
+    id_ = id;
+    server_ = reply.sender;
+    stage_ = Stage::Shown;
+}
+
+void SavedNotice::onAction(const BusMessage& signal)
+{
+    const QVariantList arguments = signal.arguments;
+    if (stage_ != Stage::Shown || signal.sender != server_ || arguments.size() != 2 ||
+        arguments[0].toUInt() != id_)
+        return; // another program's notification, or not from the server
+    const QString action = arguments[1].toString();
+    if (action == AttachAction || action == DefaultAction)
+        attach();
     else if (action == ShowAction)
-        showInFileManager();
-    else
+        showFile();
+}
+
+void SavedNotice::onClosed(const BusMessage& signal)
+{
+    const QVariantList arguments = signal.arguments;
+    if (signal.sender != server_ || arguments.isEmpty() || arguments[0].toUInt() != id_)
         return;
-    close();
+    if (stage_ == Stage::Shown) {
+        end();
+        return;
+    }
+    // Closed by the server as an action came: the follow-up, if one is
+    // needed, comes as a new notification.
+    if (stage_ == Stage::Acting)
+        id_ = 0;
+}
+
+void SavedNotice::onOwnerChanged(const BusMessage& signal)
+{
+    const QVariantList arguments = signal.arguments;
+    if (signal.sender != BusService || arguments.size() != 3 ||
+        arguments[0].toString() != NotificationsService)
+        return;
+    const QString oldOwner = arguments[1].toString();
+    if (oldOwner.isEmpty() || (!server_.isEmpty() && oldOwner != server_))
+        return; // a server coming, or another one leaving
+    server_.clear();
+    id_ = 0;
+    if (stage_ != Stage::Acting)
+        end(); // nobody is left to show it or to send its actions
+}
+
+void SavedNotice::attach()
+{
+    stage_ = Stage::Acting;
+    copy_ = PrivateCopy::Make(subject_.file.descriptor(), subject_.privateBase);
+    if (!copy_) {
+        followUp(QStringLiteral("It could not be made ready to attach. Attach %1 to an e-mail "
+                                "to %2 by hand.")
+                     .arg(shownPath(), subject_.address));
+        return;
+    }
+    // Outside a container xdg-email reaches the mail program the desktop
+    // has set, attaching by a path; the portal comes second, since its
+    // GNOME back end hands attachments on in a way Thunderbird drops. In a
+    // container the portal is the way out.
+    routes_ = subject_.sandboxed ? std::deque{Route::Portal, Route::Tool}
+                                 : std::deque{Route::Tool, Route::Portal};
+    nextMailRoute();
+}
+
+void SavedNotice::nextMailRoute()
+{
+    const unsigned attempt = ++attempt_;
+    if (routes_.empty()) {
+        followUp(QStringLiteral("No mail program opened. Attach %1 to an e-mail to %2 by hand.")
+                     .arg(shownPath(), subject_.address));
+        return;
+    }
+    const Route route = routes_.front();
+    routes_.pop_front();
+    // Whatever is still on its way after the bound might yet open a
+    // composer: no second route then, only a word.
+    seams_.clock.after(AnswerPatience, [this, attempt, route] {
+        if (attempt != attempt_ || stage_ != Stage::Acting)
+            return;
+        if (route == Route::Tool) {
+            handedOver(); // still running: the mail program it started holds it
+            return;
+        }
+        followUp(QStringLiteral("The mail program has not answered. If no message opens, "
+                                "attach %1 to an e-mail to %2 by hand.")
+                     .arg(shownPath(), subject_.address));
+    });
+    if (route == Route::Tool)
+        mailByTool();
+    else
+        mailByPortal();
+}
+
+void SavedNotice::mailByTool()
+{
+    const unsigned attempt = attempt_;
+    seams_.tools.start({"xdg-email", "--utf8", "--subject", ApplicationMailSubject, "--body",
+                        composerBody().toUtf8(), "--attach", copy_->path(),
+                        subject_.address.toUtf8()},
+                       [this, attempt](int status) {
+                           if (attempt != attempt_ || stage_ != Stage::Acting)
+                               return;
+                           if (status == 0)
+                               handedOver();
+                           else
+                               nextMailRoute();
+                       });
+}
+
+void SavedNotice::mailByPortal()
+{
+    const unsigned attempt = attempt_;
+    const QString token = QStringLiteral("velmoran%1").arg(attempt);
+    portal_.clear();
+    earlyResponse_.reset();
+    portalHandle_ = PortalRequestPath(seams_.bus.uniqueName(), token);
+    qDBusRegisterMetaType<QList<QDBusUnixFileDescriptor>>();
+    const QList<QDBusUnixFileDescriptor> files = {QDBusUnixFileDescriptor(copy_->descriptor())};
+    QVariantMap options;
+    options.insert(QStringLiteral("handle_token"), token);
+    options.insert(QStringLiteral("address"), subject_.address);
+    options.insert(QStringLiteral("subject"), QString::fromLatin1(ApplicationMailSubject));
+    options.insert(QStringLiteral("body"), composerBody());
+    options.insert(QStringLiteral("attachment_fds"), QVariant::fromValue(files));
+    seams_.bus.call(
+        Call(PortalService, PortalPath, EmailInterface, "ComposeEmail", {QString(), options}),
+        CallPatience, [this, attempt](const BusMessage& reply) { onComposeReply(attempt, reply); });
+}
+
+void SavedNotice::onComposeReply(unsigned attempt, const BusMessage& reply)
+{
+    if (attempt != attempt_ || stage_ != Stage::Acting)
+        return;
+    if (!Answered(reply)) {
+        nextMailRoute(); // no portal, or none with an e-mail back end
+        return;
+    }
+    // The reply is only the request; its Response says what happened.
+    portal_ = reply.sender;
+    if (!reply.arguments.isEmpty()) {
+        const QString handle = reply.arguments.constFirst().value<QDBusObjectPath>().path();
+        if (!handle.isEmpty())
+            portalHandle_ = handle;
+    }
+    if (earlyResponse_)
+        onPortalResponse(*std::exchange(earlyResponse_, std::nullopt));
+}
+
+void SavedNotice::onPortalResponse(const BusMessage& signal)
+{
+    if (stage_ != Stage::Acting || portalHandle_.isEmpty() || signal.path != portalHandle_)
+        return;
+    if (portal_.isEmpty()) {
+        earlyResponse_ = signal; // judged once the reply says who the portal is
+        return;
+    }
+    if (signal.sender != portal_ || signal.arguments.isEmpty())
+        return;
+    portalHandle_.clear();
+    switch (signal.arguments.constFirst().toUInt()) {
+    case 0:
+        handedOver();
+        return;
+    case 1: // the applicant cancelled it: nothing more to do
+        closeNotification();
+        end();
+        return;
+    default:
+        nextMailRoute();
+    }
+}
+
+void SavedNotice::showFile()
+{
+    stage_ = Stage::Acting;
+    const unsigned attempt = ++attempt_;
+    if (!subject_.file.pathStillNamesIt()) {
+        followUp(
+            QStringLiteral("%1 was changed or removed after it was written.").arg(shownPath()));
+        return;
+    }
+    const auto folderOpened = [this, attempt](int status) {
+        if (attempt != attempt_ || stage_ != Stage::Acting)
+            return;
+        if (status != 0) {
+            followUp(QStringLiteral("No file manager opened. The file is %1.").arg(shownPath()));
+            return;
+        }
+        closeNotification();
+        end();
+    };
+    seams_.clock.after(AnswerPatience, [this, attempt] {
+        if (attempt == attempt_ && stage_ == Stage::Acting) {
+            closeNotification(); // a file manager may yet show it: no second window
+            end();
+        }
+    });
+    const QByteArray path = subject_.file.path();
+    seams_.bus.call(Call(FileManagerService, FileManagerPath, FileManagerService, "ShowItems",
+                         {QStringList{FileUri(path)}, QString()}),
+                    CallPatience, [this, attempt, path, folderOpened](const BusMessage& reply) {
+                        if (attempt != attempt_ || stage_ != Stage::Acting)
+                            return;
+                        if (Answered(reply)) {
+                            closeNotification();
+                            end();
+                            return;
+                        }
+                        seams_.tools.start({"xdg-open", FolderOf(path)}, folderOpened);
+                    });
+}
+
+void SavedNotice::handedOver()
+{
+    ++attempt_;
+    if (copy_)
+        copy_->handOver();
+    closeNotification();
+    end();
+}
+
+void SavedNotice::followUp(const QString& text)
+{
+    ++attempt_;
+    if (server_.isEmpty()) {
+        end(); // the server has left: nobody to tell
+        return;
+    }
+    QDBusMessage message =
+        notification(QStringLiteral("Application saved, not sent"), text, QStringList());
+    QVariantList arguments = message.arguments();
+    arguments[1] = id_; // the same notification, replaced, where it is still there
+    message.setArguments(arguments);
+    id_ = 0; // the follow-up has no actions: the helper is done with it
+    seams_.bus.call(message, CallPatience, [this](const BusMessage&) { end(); });
+}
+
+void SavedNotice::closeNotification()
+{
+    if (id_ != 0 && !server_.isEmpty())
+        seams_.bus.send(NotificationsCall("CloseNotification", {id_}));
+    id_ = 0;
+}
+
+void SavedNotice::end()
+{
+    if (stage_ == Stage::Ended)
+        return;
+    stage_ = Stage::Ended;
+    copy_.reset();
     emit finished();
 }
 
-void SavedNotice::onClosed(uint id, uint)
+QDBusMessage SavedNotice::notification(const QString& summary, const QString& body,
+                                       const QStringList& actions) const
 {
-    if (id == id_ && id_ != 0)
-        emit finished();
+    QVariantMap hints;
+    hints.insert(QStringLiteral("desktop-entry"), QStringLiteral(VELMORAN_APP_ID));
+    hints.insert(QStringLiteral("resident"), true); // stays while the helper serves it
+    const QString shownBody = markup_ ? body.toHtmlEscaped() : body;
+    // Expiry 0: never, since the applicant may act on it later.
+    return NotificationsCall(
+        "Notify", {QStringLiteral("velmoran"), 0u,
+                   subject_.icon.isEmpty() ? QStringLiteral(VELMORAN_APP_ID) : subject_.icon,
+                   summary, shownBody, actions, hints, 0});
 }
 
-void SavedNotice::attachToMail()
+QString SavedNotice::bodyText() const
 {
-    const int descriptor = ::open(filePath_.constData(), O_RDONLY | O_CLOEXEC);
-    if (descriptor >= 0) {
-        qDBusRegisterMetaType<QList<QDBusUnixFileDescriptor>>();
-        const QList<QDBusUnixFileDescriptor> files = {QDBusUnixFileDescriptor(descriptor)};
-        ::close(descriptor); // the wrapper holds a copy
-        QVariantMap options;
-        options.insert(QStringLiteral("address"), address_);
-        options.insert(QStringLiteral("subject"), QStringLiteral("VSR Application"));
-        options.insert(QStringLiteral("attachment_fds"), QVariant::fromValue(files));
-        const QDBusMessage reply = Ask(
-            Call(PortalService, PortalPath, EmailInterface, "ComposeEmail", {QString(), options}),
-            ServicePatienceMs);
-        if (reply.type() == QDBusMessage::ReplyMessage)
-            return;
-    }
-    SpawnDetached(
-        {"xdg-email", "--subject", "VSR Application", "--attach", filePath_, address_.toUtf8()});
+    const QString problem = subject_.file.problem();
+    if (!problem.isEmpty())
+        return QStringLiteral("%1\nIt cannot be attached: %2.").arg(shownPath(), problem);
+    return QStringLiteral("%1\nE-mail it to %2.").arg(shownPath(), subject_.address);
 }
 
-void SavedNotice::showInFileManager()
+QString SavedNotice::shownPath() const
 {
-    const QDBusMessage reply = Ask(Call(FileManagerService, FileManagerPath, FileManagerService,
-                                        "ShowItems", {QStringList{FileUri(filePath_)}, QString()}),
-                                   ServicePatienceMs);
-    if (reply.type() != QDBusMessage::ReplyMessage)
-        SpawnDetached({"xdg-open", FolderOf(filePath_)});
+    return ShownPath(subject_.file.path(), subject_.home);
 }
 
-void SavedNotice::close()
+QString SavedNotice::composerBody() const
 {
-    if (id_ == 0)
-        return;
-    QDBusConnection::sessionBus().call(Call(NotificationsService, NotificationsPath,
-                                            NotificationsService, "CloseNotification", {id_}),
-                                       QDBus::NoBlock);
-    id_ = 0;
+    return QStringLiteral("My application file, velmoran.app, is attached. (If it is missing, "
+                          "it is %1.)")
+        .arg(shownPath());
 }

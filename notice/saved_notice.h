@@ -1,47 +1,111 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDBusMessage>
 #include <QObject>
 #include <QString>
-#include <QTimer>
+#include <QStringList>
 
 #include <chrono>
+#include <deque>
+#include <memory>
+#include <optional>
 
-class QDBusMessage;
+#include "notice_seams.h"
 
-// The desktop notification that says where the application file went,
-// with two actions: "Attach to an e-mail" (a new message to the group's
-// address with the file attached: the desktop's e-mail portal where it
-// answers, xdg-email otherwise) and "Show file" (the file manager's
-// ShowItems where it answers, xdg-open of the folder otherwise). It serves
-// them until the notification is closed or acted on, or for `lifetime` at
-// most, then asks the event loop to end. Every call on the bus has a bound.
+class HeldFile;
+class PrivateCopy;
+
+// What the notice is about and where it runs.
+struct NoticeSubject {
+    const HeldFile& file;
+    QString address;
+    QByteArray home;        // shown as "~" at the start of the path
+    QByteArray privateBase; // where the private copy goes (see PrivateCopy)
+    bool sandboxed = false; // in a container: the e-mail portal comes first
+    // The notification's icon: a picture's file:// URI where the helper
+    // runs from the build tree; empty for the installed icon's name.
+    QString icon = {};
+};
+
+// The desktop notification that says where the application file went. Where
+// the server shows actions it offers "Attach to an e-mail" (also the
+// notification's default action, a click on it) and "Show file", and serves
+// them: the held file, copied to a private plain name, goes to xdg-email or
+// to the e-mail portal (judged by its Response), the file to the file
+// manager or xdg-open of its folder. When nothing opened it says so in the
+// same notification, with the path and the address. It stays until used
+// (no expiry, resident), and the helper ends when it is acted on or closed,
+// when the server leaves the bus or gives id 0, and after Lifetime at most.
+// Every wait has a bound: a slow answer within AnswerPatience still counts,
+// and a notification that comes later is closed again.
 class SavedNotice : public QObject {
     Q_OBJECT
 public:
-    SavedNotice(QByteArray filePath, QString address, QObject* parent = nullptr);
+    struct Seams {
+        NoticeBus& bus;
+        NoticeTools& tools;
+        NoticeClock& clock;
+    };
+    SavedNotice(Seams seams, NoticeSubject subject, QObject* parent = nullptr);
+    ~SavedNotice() override;
 
-    static constexpr std::chrono::minutes Lifetime{10};
+    static constexpr std::chrono::milliseconds Lifetime = std::chrono::minutes(10);
+    // D-Bus's own default reply timeout: a server, a portal or a tool
+    // started cold on demand answers within it or is taken as stuck.
+    static constexpr std::chrono::milliseconds AnswerPatience = std::chrono::seconds(25);
+    // How long after giving up the helper still waits, to close a
+    // notification that shows up late.
+    static constexpr std::chrono::milliseconds LateGrace = std::chrono::seconds(5);
 
-    // Shows the notification; false when no notification server took it in
-    // time (then there is nothing to serve).
-    bool show();
+    void start();
 
 signals:
+    // Once, when nothing is left to serve.
     void finished();
 
-private slots:
-    void onActionInvoked(uint id, const QString& action);
-    void onClosed(uint id, uint reason);
-
 private:
-    void attachToMail();
-    void showInFileManager();
-    void close();
-    QString bodyText(bool markup) const;
+    enum class Stage { Asking, Shown, Acting, Ended };
+    enum class Route { Tool, Portal };
 
-    QByteArray filePath_; // as the system names it, byte for byte
-    QString address_;
+    void onCapabilities(const BusMessage& reply);
+    void onNotified(const BusMessage& reply);
+    void onAction(const BusMessage& signal);
+    void onClosed(const BusMessage& signal);
+    void onOwnerChanged(const BusMessage& signal);
+    void onPortalResponse(const BusMessage& signal);
+
+    void attach();
+    void nextMailRoute();
+    void mailByTool();
+    void mailByPortal();
+    void onComposeReply(unsigned attempt, const BusMessage& reply);
+    void showFile();
+    void handedOver();
+    void followUp(const QString& text);
+    void closeNotification();
+    void end();
+
+    QDBusMessage notification(const QString& summary, const QString& body,
+                              const QStringList& actions) const;
+    QString bodyText() const;
+    QString shownPath() const;
+    QString composerBody() const;
+
+    Seams seams_;
+    NoticeSubject subject_;
+    Stage stage_ = Stage::Asking;
+    bool givenUp_ = false;
+    bool actions_ = false;
+    bool markup_ = false;
+    QString server_; // the notification server's unique name
     uint id_ = 0;
-    QTimer lifetime_;
+    // Bumped on every step of an action, so that an answer or a timer of a
+    // step already left behind does nothing.
+    unsigned attempt_ = 0;
+    std::deque<Route> routes_;
+    std::unique_ptr<PrivateCopy> copy_;
+    QString portal_;                          // the portal's unique name, from its reply
+    QString portalHandle_;                    // the request object its Response comes on
+    std::optional<BusMessage> earlyResponse_; // a Response that came before the reply
 };

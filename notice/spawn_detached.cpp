@@ -32,14 +32,17 @@ struct SpawnAttributes {
 
 } // namespace
 
-bool SpawnDetached(const QList<QByteArray>& arguments)
+pid_t SpawnWatched(const QList<QByteArray>& arguments)
 {
     if (arguments.isEmpty())
-        return false;
+        return -1;
     SpawnActions files;
     for (const int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
         posix_spawn_file_actions_addopen(&files.actions, descriptor, "/dev/null",
                                          descriptor == STDIN_FILENO ? O_RDONLY : O_WRONLY, 0);
+    // Nothing else of this process's: a lock, a pipe or a socket it holds
+    // must not stay held by a tool that runs on.
+    posix_spawn_file_actions_addclosefrom_np(&files.actions, STDERR_FILENO + 1);
     SpawnAttributes spawn;
     // This program ignores SIGPIPE and SIGXFSZ; what it starts must not inherit that.
     sigset_t defaults;
@@ -56,8 +59,13 @@ bool SpawnDetached(const QList<QByteArray>& arguments)
     argv.push_back(nullptr);
     pid_t child = 0;
     if (posix_spawnp(&child, argv[0], &files.actions, &spawn.attributes, argv.data(), environ) != 0)
-        return false;
+        return -1;
+    return child;
+}
+
+bool SpawnDetached(const QList<QByteArray>& arguments)
+{
     // Not waited for: it may run for long. Its exit status goes unread, and
     // so it is reaped by whoever inherits it once this process ends.
-    return true;
+    return SpawnWatched(arguments) > 0;
 }

@@ -57,11 +57,12 @@ public slots:
                 const QVariantMap& hints, int expireTimeout)
     {
         Record(QStringLiteral("Notify app=%1 replaces=%2 icon=%3 summary=%4 actions=%5 "
-                              "desktop-entry=%6 timeout=%7 body=%8")
+                              "desktop-entry=%6 resident=%7 timeout=%8 body=%9")
                    .arg(appName)
                    .arg(replacesId)
                    .arg(appIcon, summary, actions.join(u'|'),
                         hints.value(QStringLiteral("desktop-entry")).toString())
+                   .arg(hints.value(QStringLiteral("resident")).toBool())
                    .arg(expireTimeout)
                    .arg(QString(body).replace(u'\n', QStringLiteral("\\n"))));
         if (silent_)

@@ -1,32 +1,47 @@
 #!/usr/bin/env bash
 # After finish: one line on stdout naming the file, and a desktop
 # notification whose actions attach the file to an e-mail or show it. On a
-# private session bus with a notification server of the test's own, and
-# stand-ins for xdg-email and xdg-open that note their arguments. The
-# program itself ends within 2 s of finish in every case; the notice's
-# helper ends when its notification is acted on or closed.
-# Usage: saved_notice.sh VELMORAN FAKE_NOTIFICATIONS ADDRESS APP_ID
+# private session bus that offers only the test's own services: a
+# notification server of the test's own (and dunst, a real one), the real
+# e-mail portal with its GTK back end, stand-ins for xdg-email and xdg-open
+# that note their arguments, and a stand-in mail program registered as the
+# mailto handler. The program ends within 2 s of finish in every case; the
+# notice's helper ends when its notification is acted on or closed.
+# Usage: saved_notice.sh VELMORAN FAKE_NOTIFICATIONS ADDRESS APP_ID SUBJECT
+# With SAVED_NOTICE_SCREENSHOT=FILE.png the notification as dunst shows it
+# is saved there (the picture in docs/ is made so).
 set -euo pipefail
 
 velmoran=$(realpath "$1")
 fake=$(realpath "$2")
 address=$3
 app_id=$4
+subject=$5
+notice="$(dirname "$velmoran")/velmoran-notice"
 
 scratch=$(mktemp -d)
 # shellcheck source=../support/x_server.sh
 . "$(dirname "$0")/../support/x_server.sh"
 # shellcheck source=../support/app_driver.sh
 . "$(dirname "$0")/../support/app_driver.sh"
-started_pids=(server_pid bus_pid)
-trap 'pkill -f "$scratch/prog/velmoran-notice" 2>/dev/null || true; end_started' EXIT
+# shellcheck source=../support/private_bus.sh
+. "$(dirname "$0")/../support/private_bus.sh"
+started_pids=(server_pid helper_pid portal_pid gtk_pid bus_pid)
+stop_helpers() {
+    local pid
+    for pid in $(pgrep -f "$scratch/prog/velmoran-notice" || true); do kill "$pid" 2>/dev/null || true; done
+}
+trap 'status=$?; stop_helpers; end_started "$status"' EXIT
 start_x_server "$scratch/xvfb.log" || fail "Xvfb did not start"
+start_private_bus "$scratch" "$scratch/bus-services" || fail "no private session bus"
+export XDG_RUNTIME_DIR="$scratch/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 # The program, and beside it (where it looks for its helper) a stand-in that
 # notes each start of the helper, then runs it.
 mkdir -p "$scratch/prog"
 cp "$velmoran" "$scratch/prog/"
-cp "$(dirname "$velmoran")/velmoran-notice" "$scratch/prog/velmoran-notice.real"
+cp "$notice" "$scratch/prog/velmoran-notice.real"
 cat >"$scratch/prog/velmoran-notice" <<HELPER
 #!/bin/sh
 echo started >>"$scratch/helper-starts"
@@ -35,25 +50,60 @@ HELPER
 chmod +x "$scratch/prog/velmoran-notice"
 velmoran="$scratch/prog/velmoran"
 
-# A private session bus.
-dbus-daemon --session --nofork --address="unix:path=$scratch/bus" >"$scratch/bus.log" 2>&1 &
-bus_pid=$!
-for _ in $(seq 50); do [ -S "$scratch/bus" ] && break; sleep 0.1; done
-export DBUS_SESSION_BUS_ADDRESS="unix:path=$scratch/bus"
-unset XDG_RUNTIME_DIR
-
-# Stand-ins that note each argument on a line of its own.
+# Stand-ins that note each argument on a line of their own and end with
+# $scratch/TOOL.status (0 unless written). xdg-email keeps a copy of what
+# it was asked to attach, as a mail program reading it would.
 mkdir -p "$scratch/bin"
 for tool in xdg-email xdg-open; do
     cat >"$scratch/bin/$tool" <<TOOL
 #!/bin/sh
-for argument in "\$@"; do printf '%s\n' "\$argument"; done >"$scratch/$tool.args"
+previous=
+for argument in "\$@"; do
+    [ "\$previous" = --attach ] && cat "\$argument" >"$scratch/$tool.attached"
+    previous=\$argument
+done
+for argument in "\$@"; do printf '%s\n' "\$argument"; done >>"$scratch/$tool.args"
+exit \$(cat "$scratch/$tool.status" 2>/dev/null || echo 0)
 TOOL
     chmod +x "$scratch/bin/$tool"
 done
 
+# A stand-in mail program, the mailto handler: notes the mailto URI.
+cat >"$scratch/mailer" <<MAILER
+#!/bin/sh
+printf '%s\n' "\$1" >>"$scratch/mailer.uris"
+MAILER
+chmod +x "$scratch/mailer"
+mkdir -p "$XDG_DATA_HOME/applications"
+cat >"$XDG_DATA_HOME/applications/test-mailer.desktop" <<DESKTOP
+[Desktop Entry]
+Type=Application
+Name=Test mail program
+Exec=$scratch/mailer %u
+MimeType=x-scheme-handler/mailto;
+DESKTOP
+mailto_handler() {  # on|off
+    if [ "$1" = on ]; then
+        printf '[Default Applications]\nx-scheme-handler/mailto=test-mailer.desktop\n' \
+            >"$XDG_CONFIG_HOME/mimeapps.list"
+    else
+        rm -f "$XDG_CONFIG_HOME/mimeapps.list"
+    fi
+}
+
+# attached_file URI KEY: the file a mailto URI names in KEY (attach or
+# attachment), as a path.
+attached_file() {
+    python3 -c 'import sys, urllib.parse as u
+q = u.parse_qs(u.urlsplit(sys.argv[1]).query)
+v = q.get(sys.argv[2], [""])[0]
+print(u.unquote(v[7:]) if v.startswith("file://") else v)' "$1" "$2"
+}
+
+reset_records() { rm -f "$scratch"/{record,helper-starts,xdg-email.*,xdg-open.*,mailer.uris}; }
+
 start_server() {  # [--silent]
-    rm -f "$scratch/record"
+    reset_records
     "$fake" "$scratch/record" "$@" >"$scratch/server.log" 2>&1 &
     server_pid=$!
     for _ in $(seq 50); do grep -q ready "$scratch/record" 2>/dev/null && break; sleep 0.1; done
@@ -73,85 +123,311 @@ wait_for_helper_end() {  # WHAT TENTHS
     fail "$1: velmoran-notice still runs"
 }
 
+wait_for_notify() {  # WHAT [COUNT]: until the fake server has COUNT Notify calls (1)
+    for _ in $(seq 50); do
+        [ "$(cat "$scratch/record" 2>/dev/null | grep -c '^Notify')" -ge "${2:-1}" ] && return 0
+        sleep 0.1
+    done
+    fail "$1: no notification"
+}
+
+wait_for_file() {  # WHAT FILE
+    for _ in $(seq 50); do [ -s "$2" ] && return 0; sleep 0.1; done
+    fail "$1: nothing in $(basename "$2")"
+}
+
 control() {  # METHOD [ARGUMENT]
     dbus-send --session --print-reply --dest=org.freedesktop.Notifications /test \
         "example.velmoran.Test.$1" ${2:+"string:$2"} >/dev/null
 }
 
-# run_to_finish NAME: the whole questionnaire in a folder named NAME, then
-# finish; the program must end within 2 s. Sets work and file.
+# run_to_finish NAME [NAME=VALUE...]: the whole questionnaire in a folder
+# named NAME, then finish; the program must end within 2 s. Sets work and
+# file, and printed (the path as stdout names it).
 run_to_finish() {
-    start_app "$1"
+    local name=$1
+    shift
+    start_app "$name" PATH="$scratch/bin:$PATH" "$@"
     finish_by_keyboard
-    wait_for_exit "$1: finish" 20
-    [ "$app_status" -eq 0 ] || fail "$1: exit status $app_status"
+    wait_for_exit "$name: finish" 20
+    [ "$app_status" -eq 0 ] || fail "$name: exit status $app_status"
     file=$(realpath "$work/velmoran.app")
-    grep -qxF "Application saved: $file" "$work/log" || { cat "$work/log" >&2; fail "$1: no line on stdout naming $file"; }
+    printed=$(sed -n 's/^Application saved: //p' "$work/log")
+    [ "$(printf '%b' "$printed")" = "$file" ] || { cat "$work/log" >&2; fail "$name: stdout does not name $file"; }
 }
 
-# --- A folder whose name a shell would take apart; "Attach to an e-mail". ---
+# start_helper FILE [NAME=VALUE...]: the helper alone, for FILE as it is now.
+start_helper() {
+    local target=$1 device inode
+    shift
+    read -r device inode < <(stat -c '%d %i' "$target")
+    env PATH="$scratch/bin:$PATH" "$@" "$scratch/prog/velmoran-notice" "$target" "$device" "$inode" \
+        >"$scratch/helper.log" 2>&1 &
+    helper_pid=$!
+}
+
+# A folder for the helper alone: FOLDER/velmoran.app.
+written_file() {
+    mkdir -p "$scratch/$1"
+    printf 'an application\n' >"$scratch/$1/velmoran.app"
+    file="$scratch/$1/velmoran.app"
+}
+
+# --- A folder whose name a shell would take apart and a terminal would obey;
+# the helper holds nothing of the program's; "Attach to an e-mail". ---
 start_server
-hostile_name="it's a \"folder\" \$(touch x) \`touch y\` ; z"
+hostile_name=$(printf 'it'"'"'s a "folder" $(touch x) `touch y` ; z \033]0;owned\a\033[2J\nnext')
+exec {lock_fd}>"$scratch/caller.lock"
+flock "$lock_fd"
 run_to_finish "$hostile_name"
-for _ in $(seq 20); do grep -q '^Notify' "$scratch/record" && break; sleep 0.1; done
-notify=$(grep '^Notify' "$scratch/record") || fail "no notification"
+exec {lock_fd}>&-
+case "$printed" in
+    *$'\033'* | *$'\a'* | *$'\n'*) fail "stdout carries the folder's control characters: $printed" ;;
+esac
+[ "$(grep -c 'Application saved' "$work/log")" -eq 1 ] || fail "the stdout line was split"
+wait_for_notify "hostile folder"
+notify=$(grep '^Notify' "$scratch/record")
 case "$notify" in
-    *"icon=$app_id "*"summary=Application saved "*"desktop-entry=$app_id "*"body=$file\\n"*) ;;
-    *) fail "the notification lacks the icon, the hint or the path: $notify" ;;
+    *"icon=$app_id "*"summary=Application saved "*"desktop-entry=$app_id resident=1 timeout=0 body="*) ;;
+    *) fail "the notification lacks the icon, the hint, residence or no expiry: $notify" ;;
 esac
 case "$notify" in
-    *"actions=attach|Attach to an e-mail|show|Show file "*) ;;
+    *"actions=default|Attach to an e-mail|attach|Attach to an e-mail|show|Show file "*) ;;
     *) fail "the notification's actions: $notify" ;;
 esac
-helper_running || fail "no helper serves the notification's actions"
-pass "finish prints the path, ends within 2 s, and a notification names the file"
+case "$notify" in
+    *"body=${file%%$'\033'*}\\x1b]0;owned\\x07\\x1b[2J\\x0anext/velmoran.app\\nE-mail it to $address."*) ;;
+    *) fail "the notification's body: $notify" ;;
+esac
+helper=$(pgrep -f "$scratch/prog/velmoran-notice") || fail "no helper serves the notification's actions"
+[ "$(readlink "/proc/$helper/cwd")" = / ] || fail "the helper stays in the caller's folder"
+flock -n "$scratch/caller.lock" true || fail "the helper holds a descriptor of the caller's (a lock)"
+pass "finish prints the path escaped, ends within 2 s; the notification names it, stays and offers a default"
+# A signal from anyone but the server does nothing.
+dbus-send --session --type=signal /org/freedesktop/Notifications \
+    org.freedesktop.Notifications.ActionInvoked uint32:7 string:attach
+# The file swapped for a symlink to a secret after the helper took it.
+printf 'secret\n' >"$scratch/secret"
+cp "$file" "$scratch/written"
+rm "$file"
+ln -s "$scratch/secret" "$file"
 control Invoke attach
-for _ in $(seq 30); do [ -s "$scratch/xdg-email.args" ] && break; sleep 0.1; done
-expected_args=$(printf '%s\n' --subject "VSR Application" --attach "$file" "$address")
-[ "$(cat "$scratch/xdg-email.args" 2>/dev/null)" = "$expected_args" ] \
-    || fail "xdg-email got: $(cat "$scratch/xdg-email.args" 2>/dev/null)"
+wait_for_file "attach" "$scratch/xdg-email.args"
+mapfile -t args <"$scratch/xdg-email.args"
+[ "${args[*]:0:4}" = "--utf8 --subject $subject --body" ] && [ "${args[5]}" = --attach ] \
+    && [ "${args[7]}" = "$address" ] && [ "${#args[@]}" -eq 8 ] \
+    || fail "xdg-email got: ${args[*]}"
+[[ "${args[6]}" == "$XDG_RUNTIME_DIR"/velmoran-notice-*/velmoran.app ]] || fail "attached: ${args[6]}"
+cmp -s "$scratch/xdg-email.attached" "$scratch/written" || fail "the attachment is not the written file"
 wait_for_helper_end "after attach" 30
 [ -z "$(find "$scratch" -name x -o -name y -o -name z)" ] || fail "something in the folder's name was run"
-pass "Attach to an e-mail runs xdg-email with the path, subject and address as they are; nothing else runs"
+pass "Attach: xdg-email --utf8 gets a private plain-named copy of the written file, not what was swapped in"
 
-# --- "Show file": the folder goes to the file manager's stand-in. ---
-run_to_finish "show"
-for _ in $(seq 20); do helper_running && break; sleep 0.1; done
-sleep 0.3
+# --- "Show file": the folder goes to the file manager's stand-in (no file
+# manager on the bus). ---
+reset_records
+written_file show
+exec {lock_fd}>"$scratch/helper.lock"
+flock "$lock_fd"
+start_helper "$file"
+exec {lock_fd}>&-
+wait_for_notify "show"
+# Started straight from a caller that holds a lock: the helper lets it go.
+flock -n "$scratch/helper.lock" true || fail "the helper holds its caller's lock"
 control Invoke show
-for _ in $(seq 30); do [ -s "$scratch/xdg-open.args" ] && break; sleep 0.1; done
-[ "$(cat "$scratch/xdg-open.args" 2>/dev/null)" = "$(dirname "$file")" ] \
-    || fail "xdg-open got: $(cat "$scratch/xdg-open.args" 2>/dev/null)"
+wait_for_file "show" "$scratch/xdg-open.args"
+[ "$(cat "$scratch/xdg-open.args")" = "$scratch/show" ] || fail "xdg-open got: $(cat "$scratch/xdg-open.args")"
 wait_for_helper_end "after show" 30
 pass "Show file opens the file's folder"
 
+# --- A FIFO swapped in after the helper took the file: no hang, a word. ---
+reset_records
+written_file fifo
+start_helper "$file"
+wait_for_notify "fifo"
+rm "$file"
+mkfifo "$file"
+control Invoke show
+wait_for_notify "fifo follow-up" 2
+grep '^Notify' "$scratch/record" | tail -n 1 | grep -q "replaces=7 .*was changed or removed" \
+    || fail "no word that the file changed: $(tail -n 1 "$scratch/record")"
+[ ! -e "$scratch/xdg-open.args" ] || fail "a folder was opened for a changed file"
+wait_for_helper_end "after a FIFO" 30
+pass "a FIFO put in the file's place: nothing opened, the notification says so"
+
 # --- The notification closed: the helper ends. ---
-run_to_finish "closed"
-for _ in $(seq 20); do helper_running && break; sleep 0.1; done
-sleep 0.3
+reset_records
+written_file closed
+start_helper "$file"
+wait_for_notify "closed"
 control Close
 wait_for_helper_end "after the notification closed" 30
 pass "the helper ends when the notification is closed"
 
-# --- A server that never answers: the program still ends at once, and the
-# helper gives up after its bound. ---
+# --- No mail program and no file manager: the follow-up says so. ---
+for action in attach show; do
+    reset_records
+    echo 3 >"$scratch/xdg-email.status"
+    echo 3 >"$scratch/xdg-open.status"
+    written_file "nothing-$action"
+    start_helper "$file"
+    wait_for_notify "nothing opens"
+    control Invoke "$action"
+    wait_for_notify "nothing opens: follow-up" 2
+    followup=$(grep '^Notify' "$scratch/record" | tail -n 1)
+    case "$action:$followup" in
+        attach:*"replaces=7 "*"actions= "*"body=No mail program opened. Attach $file to an e-mail to $address by hand."*) ;;
+        show:*"replaces=7 "*"actions= "*"body=No file manager opened. The file is $file."*) ;;
+        *) fail "no follow-up after $action: $followup" ;;
+    esac
+    wait_for_helper_end "after the follow-up" 30
+done
+rm -f "$scratch/xdg-email.status" "$scratch/xdg-open.status"
+pass "with no mail program and no file manager a follow-up names the path and the address"
 stop_server
+
+# --- The real e-mail portal (xdg-desktop-portal with its GTK back end), the
+# route in a container; the stand-in mail program is the mailto handler. ---
+portal_env=(XDG_CURRENT_DESKTOP=GNOME GDK_BACKEND=x11 GTK_USE_PORTAL=0 NO_AT_BRIDGE=1)
+start_portal() {  # with-back-end | without-back-end
+    local portals="$scratch/portals"
+    mkdir -p "$portals"
+    rm -f "$portals"/*
+    if [ "$1" = with-back-end ]; then
+        cp /usr/share/xdg-desktop-portal/portals/gtk.portal "$portals/"
+        env "${portal_env[@]}" /usr/libexec/xdg-desktop-portal-gtk >"$scratch/portal-gtk.log" 2>&1 &
+        gtk_pid=$!
+        wait_for_bus_name org.freedesktop.impl.portal.desktop.gtk 150 \
+            || fail "the portal's GTK back end did not come (log: $scratch/portal-gtk.log)"
+    fi
+    env "${portal_env[@]}" XDG_DESKTOP_PORTAL_DIR="$portals" /usr/libexec/xdg-desktop-portal \
+        >"$scratch/portal.log" 2>&1 &
+    portal_pid=$!
+    wait_for_bus_name org.freedesktop.portal.Desktop 150 \
+        || fail "the portal did not come (log: $scratch/portal.log)"
+}
+stop_portal() {
+    local name
+    for name in portal_pid gtk_pid; do
+        [ -n "${!name:-}" ] && { kill "${!name}"; wait "${!name}" 2>/dev/null || true; }
+        printf -v "$name" ''
+    done
+}
+portal_case() {  # NAME: the helper in a container, "Attach" pressed
+    reset_records
+    written_file "$1"
+    start_helper "$file" container=test
+    wait_for_notify "$1"
+    control Invoke attach
+    wait_for_helper_end "$1" 100
+}
+start_server
+start_portal with-back-end
+mailto_handler on
+portal_case portal
+wait_for_file "portal: the mail program" "$scratch/mailer.uris"
+[ ! -e "$scratch/xdg-email.args" ] || fail "portal: xdg-email ran as well"
+[ "$(wc -l <"$scratch/mailer.uris")" -eq 1 ] || fail "portal: not exactly one composer: $(cat "$scratch/mailer.uris")"
+attached=$(attached_file "$(cat "$scratch/mailer.uris")" attachment)
+[[ "$attached" == "$XDG_RUNTIME_DIR"/velmoran-notice-*/velmoran.app ]] || fail "portal: attached $attached"
+cmp -s "$attached" "$file" || fail "portal: the attachment cannot be read as the written file"
+pass "the real portal hands the mail program a private copy; xdg-email does not run"
+
+mailto_handler off
+portal_case portal-fails
+[ ! -e "$scratch/mailer.uris" ] || fail "portal failure: a composer opened"
+[ "$(grep -c -- --utf8 "$scratch/xdg-email.args" 2>/dev/null)" = 1 ] \
+    || fail "portal failure in its Response: xdg-email did not run once"
+pass "a portal that fails in its Response: xdg-email runs, once"
+
+stop_portal
+start_portal without-back-end
+portal_case no-back-end
+[ "$(grep -c -- --utf8 "$scratch/xdg-email.args" 2>/dev/null)" = 1 ] \
+    || fail "portal without a back end: xdg-email did not run once"
+pass "a portal with no back end: xdg-email runs, once"
+stop_portal
+stop_server
+
+# --- A real notification server (dunst), the real xdg-email and a folder
+# named with a comma, a non-ASCII letter and a backslash, under LANG=C. ---
+mkdir -p "$XDG_CONFIG_HOME/dunst"
+cat >"$XDG_CONFIG_HOME/dunst/dunstrc" <<'DUNSTRC'
+[global]
+    font = Liberation Sans 11
+    width = 520
+    origin = top-right
+    offset = 16x16
+    frame_width = 2
+    frame_color = "#5d6f8c"
+    padding = 10
+    horizontal_padding = 12
+    format = "<b>%s</b>\n%b"
+    word_wrap = yes
+    icon_position = left
+    min_icon_size = 48
+    max_icon_size = 48
+[urgency_normal]
+    background = "#f4f1ea"
+    foreground = "#202020"
+    timeout = 10
+DUNSTRC
+reset_records
+dunst -config "$XDG_CONFIG_HOME/dunst/dunstrc" >"$scratch/dunst.log" 2>&1 &
+server_pid=$!
+wait_for_bus_name org.freedesktop.Notifications 100 || fail "dunst did not take the bus name"
+# The real xdg-email and xdg-open from here on, xdg-email traced into the
+# scratch folder.
+rm -f "$scratch/bin/xdg-open"
+cat >"$scratch/bin/xdg-email" <<TRACE
+#!/bin/sh
+exec sh -x "$(command -v xdg-email)" "\$@" 2>>"$scratch/xdg-email.trace"
+TRACE
+mailto_handler on
+cp "$(dirname "$notice")/velmoran-notice.png" "$scratch/prog/"  # as in the build tree
+run_to_finish "Smith, John Zoë \\ x" LANG=C LC_ALL=C
+displayed() { dunstctl count displayed 2>/dev/null || echo 0; }
+for _ in $(seq 50); do [ "$(displayed)" -ge 1 ] && break; sleep 0.1; done
+[ "$(displayed)" -eq 1 ] || fail "dunst shows no notification"
+! grep -q "No icon found" "$scratch/dunst.log" || fail "dunst found no icon: $(cat "$scratch/dunst.log")"
+if [ -n "${SAVED_NOTICE_SCREENSHOT:-}" ]; then
+    sleep 1
+    import -window root -crop 580x110+444+0 +repage "$SAVED_NOTICE_SCREENSHOT"
+fi
+sleep 30  # dunst's own timeout here is 10 s
+[ "$(displayed)" -eq 1 ] || fail "dunst closed the notification within 30 s"
+helper_running || fail "the helper ended while its notification shows"
+pass "dunst shows the notification and still does after 30 s"
+dunstctl action 0
+wait_for_file "dunst: the default action" "$scratch/mailer.uris"
+attached=$(attached_file "$(cat "$scratch/mailer.uris")" attach)
+[[ "$attached" == "$XDG_RUNTIME_DIR"/velmoran-notice-*/velmoran.app ]] || fail "dunst: attached $attached"
+cmp -s "$attached" "$file" || fail "dunst: the attachment cannot be read as the written file"
+wait_for_helper_end "dunst: after the default action" 50
+for _ in $(seq 30); do [ "$(displayed)" -eq 0 ] && break; sleep 0.1; done
+[ "$(displayed)" -eq 0 ] || fail "dunst: the notification stayed after it was used"
+kill "$server_pid"
+wait "$server_pid" 2>/dev/null || true
+server_pid=""
+pass "dunst's default action attaches a readable file from \"Smith, John Zoë \\ x\" under LANG=C"
+
+# --- A server that never answers: the program still ends at once, and the
+# helper gives up after its bound (25 s, and 5 s for a late answer). ---
 start_server --silent
 run_to_finish "silent server"
-wait_for_helper_end "with a silent server" 60
-pass "a notification server that never answers holds neither the program nor the helper"
+for _ in $(seq 50); do helper_running && break; sleep 0.1; done
+wait_for_helper_end "with a silent server" 350
+pass "a notification server that never answers holds the helper 30 s at most"
+stop_server
 
 # --- No server at all: no helper starts. ---
-stop_server
 rm -f "$scratch/helper-starts"
 run_to_finish "no server"
-sleep 0.5
 [ ! -e "$scratch/helper-starts" ] || fail "a helper started with no notification server"
 pass "with no notification server the program ends and starts no helper"
 
 # --- A failed write: the error box, no line and no notification. ---
 start_server
-rm -f "$scratch/helper-starts"
 mkdir -p "$scratch/failed/velmoran.app"  # a directory where the file goes
 start_app failed
 finish_by_keyboard

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "answer_text.h"
+#include "application_address.h"
 #include "mail_link.h"
 #include "prompts.h"
 #include "questionnaire.h"
@@ -142,7 +143,8 @@ void TestQuestionnaire::mailLink()
     QVERIFY(url.isValid());
     QCOMPARE(url.scheme(), QStringLiteral("mailto"));
     QCOMPARE(url.path(), QStringLiteral("apply@example.example"));
-    QCOMPARE(url.query(QUrl::FullyDecoded), QStringLiteral("subject=VSR Application"));
+    QCOMPARE(url.query(QUrl::FullyDecoded),
+             QStringLiteral("subject=") + QLatin1StringView(ApplicationMailSubject));
     QCOMPARE(url.toEncoded(), QByteArray("mailto:apply@example.example?subject=VSR%20Application"));
 }
 

@@ -1,0 +1,574 @@
+// The saved-file notice driven through its seams: every path from the
+// notification to the mail program or file manager, with a fake bus, fake
+// tools and a fake clock (no bus, no process, no waiting).
+
+#include <QDBusArgument>
+#include <QDBusObjectPath>
+#include <QDBusUnixFileDescriptor>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "application_address.h"
+#include "held_file.h"
+#include "notice_fakes.h"
+#include "printable_path.h"
+#include "saved_notice.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString Server = QStringLiteral(":1.5");
+const QString Portal = QStringLiteral(":1.9");
+const QString Stranger = QStringLiteral(":1.66");
+constexpr uint Id = 42;
+const QString Notifications = QStringLiteral("org.freedesktop.Notifications");
+const QByteArray FileBytes = "the application, as written\n";
+
+struct stat StatOf(const QByteArray& path)
+{
+    struct stat status {};
+    ::lstat(path.constData(), &status);
+    return status;
+}
+
+// A home folder with the written file in a folder of the given name, the
+// helper's seams, and the notice itself.
+struct NoticeRun {
+    explicit NoticeRun(const QByteArray& folderName = "Smith, John Zo\xc3\xab \\ x",
+                       bool sandboxed = false)
+    {
+        home = QFile::encodeName(scratch.path()) + "/home";
+        privateBase = QFile::encodeName(scratch.path()) + "/runtime";
+        const QByteArray folder = home + '/' + folderName;
+        ::mkdir(home.constData(), 0700);
+        ::mkdir(privateBase.constData(), 0700);
+        ::mkdir(folder.constData(), 0700);
+        path = folder + "/velmoran.app";
+        QFile file(QFile::decodeName(path));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(FileBytes);
+        file.close();
+        const struct stat status = StatOf(path);
+        held = std::make_unique<HeldFile>(path, status.st_dev, status.st_ino);
+        notice = std::make_unique<SavedNotice>(
+            SavedNotice::Seams{bus, tools, clock},
+            NoticeSubject{*held, QString::fromLatin1(ApplicationAddress), home, privateBase,
+                          sandboxed});
+        QObject::connect(notice.get(), &SavedNotice::finished, [this] { ++finished; });
+        notice->start();
+    }
+
+    // The server answers GetCapabilities and Notify at once.
+    void shown(const QStringList& capabilities = {QStringLiteral("actions"),
+                                                  QStringLiteral("body")})
+    {
+        QVERIFY(bus.answer(QStringLiteral("GetCapabilities"), {capabilities}, Server));
+        QVERIFY(bus.answer(QStringLiteral("Notify"), {Id}, Server));
+    }
+    void action(const QString& key, uint id = Id, const QString& sender = Server)
+    {
+        bus.signal(Notifications, QStringLiteral("ActionInvoked"), sender,
+                   QStringLiteral("/org/freedesktop/Notifications"), {id, key});
+    }
+    // The Notify call's arguments (the last one).
+    QVariantList notify() const
+    {
+        for (auto call = bus.calls.rbegin(); call != bus.calls.rend(); ++call)
+            if (call->message.member() == QLatin1String("Notify"))
+                return call->message.arguments();
+        return {};
+    }
+    QString portalHandle() const
+    {
+        return QStringLiteral("/org/freedesktop/portal/desktop/request/1_7/velmoran%1");
+    }
+
+    QTemporaryDir scratch;
+    QByteArray home, privateBase, path;
+    std::unique_ptr<HeldFile> held;
+    FakeBus bus;
+    FakeTools tools;
+    FakeClock clock;
+    std::unique_ptr<SavedNotice> notice;
+    int finished = 0;
+};
+
+} // namespace
+
+class TestSavedNotice : public QObject {
+    Q_OBJECT
+private slots:
+    void notificationText_data();
+    void notificationText();
+    void staysUntilUsed();
+    void actionsOnlyFromTheServerForItsId_data();
+    void actionsOnlyFromTheServerForItsId();
+    void attachHandsOnAPlainCopy();
+    void mailRoutes_data();
+    void mailRoutes();
+    void portalResponseFromAnotherSenderIgnored();
+    void portalThatNeverAnswersGetsNoSecondComposer();
+    void showFile_data();
+    void showFile();
+    void fileManagerThatNeverAnswersGetsNoSecondWindow();
+    void slowServer_data();
+    void slowServer();
+    void serverLeavingOrClosingEndsIt();
+    void lifetime();
+    void heldFile_data();
+    void heldFile();
+    void printablePath_data();
+    void printablePath();
+};
+
+void TestSavedNotice::notificationText_data()
+{
+    QTest::addColumn<QByteArray>("folder");
+    QTest::addColumn<QStringList>("capabilities");
+    QTest::addColumn<QString>("body");
+    const QString address = QString::fromLatin1(ApplicationAddress);
+    QTest::newRow("plain server") << QByteArray("a <b>&amp; c") << QStringList{"actions", "body"}
+                                  << "~/a <b>&amp; c/velmoran.app\nE-mail it to " + address + '.';
+    QTest::newRow("markup server")
+        << QByteArray("a <b>&amp; c") << QStringList{"actions", "body", "body-markup"}
+        << "~/a &lt;b&gt;&amp;amp; c/velmoran.app\nE-mail it to " + address + '.';
+    QTest::newRow("no actions: the body says what to do")
+        << QByteArray("x") << QStringList{"body"}
+        << "~/x/velmoran.app\nE-mail it to " + address + '.';
+    QTest::newRow("control characters shown escaped")
+        << QByteArray("t\x1b]0;owned\x07") << QStringList{"actions"}
+        << "~/t\\x1b]0;owned\\x07/velmoran.app\nE-mail it to " + address + '.';
+}
+
+void TestSavedNotice::notificationText()
+{
+    QFETCH(QByteArray, folder);
+    QFETCH(QStringList, capabilities);
+    QFETCH(QString, body);
+    NoticeRun run(folder);
+    run.shown(capabilities);
+    const QVariantList notify = run.notify();
+    QCOMPARE(notify.value(4).toString(), body);
+    const bool actions = capabilities.contains(QStringLiteral("actions"));
+    QCOMPARE(notify.value(5).toStringList().isEmpty(), !actions);
+    // Nothing to serve without actions: the helper ends, the notification stays.
+    QCOMPARE(run.finished, actions ? 0 : 1);
+}
+
+void TestSavedNotice::staysUntilUsed()
+{
+    NoticeRun run;
+    run.shown();
+    const QVariantList notify = run.notify();
+    QCOMPARE(notify.value(7).toInt(), 0); // never expires
+    QVERIFY(qdbus_cast<QVariantMap>(notify.value(6)).value(QStringLiteral("resident")).toBool());
+    const QStringList actions = notify.value(5).toStringList();
+    QCOMPARE(actions.value(0), QStringLiteral("default")); // a click on it attaches
+    QVERIFY(actions.contains(QStringLiteral("attach")));
+    QVERIFY(actions.contains(QStringLiteral("show")));
+    run.action(QStringLiteral("default"));
+    QCOMPARE(run.tools.started.size(), 1u);
+    QCOMPARE(run.tools.started[0].arguments.value(0), QByteArray("xdg-email"));
+}
+
+void TestSavedNotice::actionsOnlyFromTheServerForItsId_data()
+{
+    QTest::addColumn<uint>("id");
+    QTest::addColumn<QString>("sender");
+    QTest::addColumn<bool>("served");
+    QTest::newRow("ours") << Id << Server << true;
+    QTest::newRow("another notification's id") << Id + 1 << Server << false;
+    QTest::newRow("from another sender") << Id << Stranger << false;
+}
+
+void TestSavedNotice::actionsOnlyFromTheServerForItsId()
+{
+    QFETCH(uint, id);
+    QFETCH(QString, sender);
+    QFETCH(bool, served);
+    NoticeRun run;
+    run.shown();
+    run.action(QStringLiteral("attach"), id, sender);
+    QCOMPARE(run.tools.started.size(), served ? 1u : 0u);
+    // Closed by someone else: the same rule.
+    run.bus.signal(Notifications, QStringLiteral("NotificationClosed"), sender, QString(),
+                   {id, 2u});
+    QCOMPARE(run.finished, 0);
+}
+
+void TestSavedNotice::attachHandsOnAPlainCopy()
+{
+    NoticeRun run;
+    run.shown();
+    run.action(QStringLiteral("attach"));
+    QCOMPARE(run.tools.started.size(), 1u);
+    const QList<QByteArray> arguments = run.tools.started[0].arguments;
+    const qsizetype attach = arguments.indexOf("--attach");
+    QVERIFY(arguments.contains("--utf8"));
+    QCOMPARE(arguments.value(arguments.indexOf("--subject") + 1),
+             QByteArray(ApplicationMailSubject));
+    QCOMPARE(arguments.constLast(), QByteArray(ApplicationAddress));
+    const QByteArray copy = arguments.value(attach + 1);
+    QVERIFY2(copy.startsWith(run.privateBase + '/') && copy.endsWith("/velmoran.app"), copy);
+    QVERIFY2(!copy.contains(',') && !copy.contains('\\'), copy);
+    QFile copied(QFile::decodeName(copy));
+    QVERIFY(copied.open(QIODevice::ReadOnly));
+    QCOMPARE(copied.readAll(), FileBytes);
+    QCOMPARE(StatOf(copy).st_mode & 0777, 0600u);
+    run.tools.started[0].ended(0);
+    QCOMPARE(run.finished, 1);
+    QCOMPARE(run.bus.sentCount(QStringLiteral("CloseNotification")), 1);
+    QVERIFY(QFile::exists(QFile::decodeName(copy))); // the mail program may read it later
+}
+
+// Each row: in a container or not, then what each route does in turn
+// ("tool:STATUS", "portal:error", "portal:RESPONSE", "portal:early:RESPONSE"),
+// and how it ends: the tools started, the portal calls, a follow-up.
+void TestSavedNotice::mailRoutes_data()
+{
+    QTest::addColumn<bool>("sandboxed");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("tools");
+    QTest::addColumn<int>("portalCalls");
+    QTest::addColumn<bool>("followUp");
+    QTest::newRow("xdg-email opens") << false << QStringList{"tool:0"} << 1 << 0 << false;
+    QTest::newRow("xdg-email fails, the portal succeeds")
+        << false << QStringList{"tool:3", "portal:0"} << 1 << 1 << false;
+    QTest::newRow("xdg-email missing, no portal")
+        << false << QStringList{"tool:127", "portal:error"} << 1 << 1 << true;
+    QTest::newRow("xdg-email fails, the portal fails in its Response")
+        << false << QStringList{"tool:3", "portal:2"} << 1 << 1 << true;
+    QTest::newRow("in a container: the portal succeeds")
+        << true << QStringList{"portal:0"} << 0 << 1 << false;
+    QTest::newRow("in a container: its Response before its reply")
+        << true << QStringList{"portal:early:0"} << 0 << 1 << false;
+    QTest::newRow("in a container: failure in the Response, then xdg-email")
+        << true << QStringList{"portal:2", "tool:0"} << 1 << 1 << false;
+    QTest::newRow("in a container: no back end, then xdg-email")
+        << true << QStringList{"portal:error", "tool:0"} << 1 << 1 << false;
+    QTest::newRow("in a container: cancelled by the applicant")
+        << true << QStringList{"portal:1"} << 0 << 1 << false;
+    QTest::newRow("nothing opens") << true << QStringList{"portal:2", "tool:3"} << 1 << 1 << true;
+}
+
+void TestSavedNotice::mailRoutes()
+{
+    QFETCH(bool, sandboxed);
+    QFETCH(QStringList, steps);
+    QFETCH(int, tools);
+    QFETCH(int, portalCalls);
+    QFETCH(bool, followUp);
+    NoticeRun run("folder", sandboxed);
+    run.shown();
+    run.action(QStringLiteral("attach"));
+    size_t toolsSeen = 0;
+    for (const QString& step : steps) {
+        QCOMPARE(run.finished, 0);
+        const QStringList parts = step.split(u':');
+        if (parts[0] == QLatin1String("tool")) {
+            QCOMPARE(run.tools.started.size(), toolsSeen + 1);
+            run.tools.started[toolsSeen++].ended(parts[1].toInt());
+            continue;
+        }
+        FakeBus::Call* compose = run.bus.pending(QStringLiteral("ComposeEmail"));
+        QVERIFY2(compose, qPrintable(step));
+        const QVariantMap options = qdbus_cast<QVariantMap>(compose->message.arguments().value(1));
+        QCOMPARE(options.value(QStringLiteral("subject")).toString(),
+                 QString::fromLatin1(ApplicationMailSubject));
+        const auto files = qdbus_cast<QList<QDBusUnixFileDescriptor>>(
+            options.value(QStringLiteral("attachment_fds")));
+        QCOMPARE(files.size(), 1);
+        // The Response comes on the object named after our name and the token.
+        const QString token = options.value(QStringLiteral("handle_token")).toString();
+        QVERIFY(!token.isEmpty());
+        const QString handle =
+            QStringLiteral("/org/freedesktop/portal/desktop/request/1_7/") + token;
+        if (parts[1] == QLatin1String("error")) {
+            run.bus.answer(QStringLiteral("ComposeEmail"), {}, QString(), false);
+            continue;
+        }
+        const bool early = parts[1] == QLatin1String("early");
+        const QVariantList response = {parts.constLast().toUInt(), QVariantMap()};
+        const auto respond = [&] {
+            run.bus.signal(QStringLiteral("org.freedesktop.portal.Request"),
+                           QStringLiteral("Response"), Portal, handle, response);
+        };
+        if (early)
+            respond();
+        run.bus.answer(QStringLiteral("ComposeEmail"),
+                       {QVariant::fromValue(QDBusObjectPath(handle))}, Portal);
+        // The handle alone says nothing: only the Response does.
+        if (!early) {
+            QCOMPARE(run.finished, 0);
+            QCOMPARE(run.tools.started.size(), toolsSeen);
+            respond();
+        }
+    }
+    QCOMPARE(run.tools.started.size(), size_t(tools));
+    QCOMPARE(run.bus.count(QStringLiteral("ComposeEmail")), portalCalls);
+    if (followUp) {
+        QCOMPARE(run.finished, 0);
+        const QVariantList notify = run.notify();
+        QCOMPARE(notify.value(1).toUInt(), Id); // the same notification, replaced
+        QVERIFY(notify.value(5).toStringList().isEmpty());
+        QVERIFY2(notify.value(4).toString().contains(QStringLiteral("~/folder/velmoran.app")) &&
+                     notify.value(4).toString().contains(QLatin1String(ApplicationAddress)),
+                 qPrintable(notify.value(4).toString()));
+        QVERIFY(run.bus.answer(QStringLiteral("Notify"), {Id}, Server));
+    } else {
+        QCOMPARE(run.bus.count(QStringLiteral("Notify")), 1);
+    }
+    QCOMPARE(run.finished, 1);
+    // Nothing more starts afterwards, whatever times out.
+    run.clock.advance(SavedNotice::Lifetime);
+    QCOMPARE(run.tools.started.size(), size_t(tools));
+    QCOMPARE(run.finished, 1);
+}
+
+void TestSavedNotice::portalResponseFromAnotherSenderIgnored()
+{
+    NoticeRun run("folder", true);
+    run.shown();
+    run.action(QStringLiteral("attach"));
+    const QString handle = run.portalHandle().arg(1);
+    run.bus.answer(QStringLiteral("ComposeEmail"), {QVariant::fromValue(QDBusObjectPath(handle))},
+                   Portal);
+    for (const QString& path : {handle, handle + u'0'})
+        run.bus.signal(QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"),
+                       path == handle ? Stranger : Portal, path, {0u, QVariantMap()});
+    QCOMPARE(run.finished, 0);
+}
+
+void TestSavedNotice::portalThatNeverAnswersGetsNoSecondComposer()
+{
+    NoticeRun run("folder", true);
+    run.shown();
+    run.action(QStringLiteral("attach"));
+    run.clock.advance(SavedNotice::AnswerPatience - 1ms);
+    QCOMPARE(run.bus.count(QStringLiteral("Notify")), 1);
+    run.clock.advance(1ms);
+    QVERIFY(run.tools.started.empty()); // a cold portal may yet open its composer
+    QVERIFY(run.notify().value(4).toString().contains(QStringLiteral("not answered")));
+    // Its late failure changes nothing either.
+    run.bus.answer(QStringLiteral("ComposeEmail"), {}, QString(), false);
+    QVERIFY(run.tools.started.empty());
+}
+
+void TestSavedNotice::showFile_data()
+{
+    QTest::addColumn<bool>("fileManager");
+    QTest::addColumn<int>("xdgOpen"); // -1 when it must not run
+    QTest::addColumn<bool>("followUp");
+    QTest::newRow("the file manager shows it") << true << -1 << false;
+    QTest::newRow("xdg-open opens the folder") << false << 0 << false;
+    QTest::newRow("nothing opens") << false << 3 << true;
+}
+
+void TestSavedNotice::showFile()
+{
+    QFETCH(bool, fileManager);
+    QFETCH(int, xdgOpen);
+    QFETCH(bool, followUp);
+    NoticeRun run("folder");
+    run.shown();
+    run.action(QStringLiteral("show"));
+    FakeBus::Call* showItems = run.bus.pending(QStringLiteral("ShowItems"));
+    QVERIFY(showItems);
+    QCOMPARE(showItems->message.arguments().value(0).toStringList(),
+             QStringList{QStringLiteral("file://") + QString::fromLatin1(run.path)});
+    run.bus.answer(QStringLiteral("ShowItems"), {}, QStringLiteral(":1.11"), fileManager);
+    QCOMPARE(run.tools.started.size(), xdgOpen < 0 ? 0u : 1u);
+    if (xdgOpen >= 0) {
+        QCOMPARE(run.tools.started[0].arguments,
+                 (QList<QByteArray>{"xdg-open", run.home + "/folder"}));
+        run.tools.started[0].ended(xdgOpen);
+    }
+    QCOMPARE(run.bus.count(QStringLiteral("Notify")), followUp ? 2 : 1);
+    if (followUp)
+        QVERIFY(run.notify().value(4).toString().contains(QStringLiteral("No file manager")));
+    else
+        QCOMPARE(run.finished, 1);
+}
+
+void TestSavedNotice::fileManagerThatNeverAnswersGetsNoSecondWindow()
+{
+    NoticeRun run("folder");
+    run.shown();
+    run.action(QStringLiteral("show"));
+    run.clock.advance(SavedNotice::AnswerPatience - 1ms);
+    QCOMPARE(run.finished, 0);
+    run.clock.advance(1ms);
+    QCOMPARE(run.finished, 1); // a file manager starting cold may yet show it
+    run.bus.answer(QStringLiteral("ShowItems"), {}, QString(), false);
+    QVERIFY(run.tools.started.empty());
+}
+
+void TestSavedNotice::slowServer_data()
+{
+    QTest::addColumn<std::chrono::milliseconds>("capabilitiesAfter");
+    QTest::addColumn<std::chrono::milliseconds>("notifyAfter");
+    QTest::addColumn<uint>("id");
+    QTest::addColumn<bool>("serves");
+    QTest::newRow("answers after 1.2 s") << 1200ms << 0ms << Id << true;
+    QTest::newRow("started on demand in 1.5 s") << 1500ms << 200ms << Id << true;
+    QTest::newRow("just within the bound")
+        << 0ms << SavedNotice::AnswerPatience - 1ms << Id << true;
+    QTest::newRow("after the bound: closed again")
+        << 0ms << SavedNotice::AnswerPatience + 1ms << Id << false;
+    QTest::newRow("id 0") << 0ms << 0ms << 0u << false;
+}
+
+void TestSavedNotice::slowServer()
+{
+    QFETCH(std::chrono::milliseconds, capabilitiesAfter);
+    QFETCH(std::chrono::milliseconds, notifyAfter);
+    QFETCH(uint, id);
+    QFETCH(bool, serves);
+    NoticeRun run;
+    run.clock.advance(capabilitiesAfter);
+    QVERIFY(run.bus.answer(QStringLiteral("GetCapabilities"), {QStringList{"actions"}}, Server));
+    run.clock.advance(notifyAfter);
+    if (run.finished == 0)
+        QVERIFY(run.bus.answer(QStringLiteral("Notify"), {id}, Server));
+    const bool closedAgain = id != 0 && !serves;
+    QCOMPARE(run.bus.sentCount(QStringLiteral("CloseNotification")), closedAgain ? 1 : 0);
+    QCOMPARE(run.finished, serves ? 0 : 1);
+    if (serves) {
+        run.action(QStringLiteral("attach"));
+        QCOMPARE(run.tools.started.size(), 1u);
+    }
+}
+
+void TestSavedNotice::serverLeavingOrClosingEndsIt()
+{
+    {
+        NoticeRun run;
+        run.shown();
+        const QString bus = QStringLiteral("org.freedesktop.DBus");
+        // Another name changing hands, or a stranger's say-so, changes nothing.
+        run.bus.signal(bus, QStringLiteral("NameOwnerChanged"), bus, QString(),
+                       {QStringLiteral("org.example.Other"), Server, QString()});
+        run.bus.signal(bus, QStringLiteral("NameOwnerChanged"), Stranger, QString(),
+                       {Notifications, Server, QString()});
+        QCOMPARE(run.finished, 0);
+        run.bus.signal(bus, QStringLiteral("NameOwnerChanged"), bus, QString(),
+                       {Notifications, Server, QString()});
+        QCOMPARE(run.finished, 1);
+    }
+    {
+        NoticeRun run;
+        run.shown();
+        run.bus.signal(Notifications, QStringLiteral("NotificationClosed"), Server, QString(),
+                       {Id, 2u});
+        QCOMPARE(run.finished, 1);
+        run.action(QStringLiteral("attach"));
+        QVERIFY(run.tools.started.empty());
+    }
+}
+
+void TestSavedNotice::lifetime()
+{
+    NoticeRun run;
+    run.shown();
+    run.clock.advance(SavedNotice::Lifetime - 1s);
+    QCOMPARE(run.finished, 0);
+    run.clock.advance(1s);
+    QCOMPARE(run.finished, 1);
+    QCOMPARE(run.bus.sentCount(QStringLiteral("CloseNotification")), 1);
+    QCOMPARE(SavedNotice::Lifetime, std::chrono::milliseconds(10min));
+}
+
+// The file as the helper holds it, and what it then does not offer.
+void TestSavedNotice::heldFile_data()
+{
+    QTest::addColumn<QString>("swap");
+    QTest::addColumn<QString>("problem"); // empty: held
+    QTest::newRow("as written") << ""
+                                << "";
+    QTest::newRow("a symlink to a secret") << "symlink"
+                                           << "symbolic link";
+    QTest::newRow("a FIFO (no hang)") << "fifo"
+                                      << "no longer a plain file";
+    QTest::newRow("another file") << "other"
+                                  << "replaced";
+    QTest::newRow("gone") << "gone"
+                          << "cannot be opened";
+    QTest::newRow("a path over 4095 bytes") << "long"
+                                            << "4096 bytes long";
+}
+
+void TestSavedNotice::heldFile()
+{
+    QFETCH(QString, swap);
+    QFETCH(QString, problem);
+    QTemporaryDir scratch;
+    const QByteArray folder = QFile::encodeName(scratch.path());
+    QByteArray path = folder + "/velmoran.app";
+    const QByteArray secret = folder + "/secret";
+    for (const QByteArray& name : {path, secret}) {
+        QFile file(QFile::decodeName(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    const struct stat written = StatOf(path);
+    if (swap != QLatin1String(""))
+        QCOMPARE(::unlink(path.constData()), 0);
+    if (swap == QLatin1String("symlink"))
+        QCOMPARE(::symlink(secret.constData(), path.constData()), 0);
+    else if (swap == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+    else if (swap == QLatin1String("other"))
+        QCOMPARE(::link(secret.constData(), path.constData()), 0);
+    else if (swap == QLatin1String("long"))
+        path = '/' + QByteArray(4095 - 13, 'd') + "/velmoran.app";
+    const HeldFile held(path, written.st_dev, written.st_ino);
+    QCOMPARE(held.descriptor() >= 0, problem.isEmpty());
+    QVERIFY2(held.problem().contains(problem), qPrintable(held.problem()));
+    QCOMPARE(held.pathStillNamesIt(), problem.isEmpty());
+    if (problem.isEmpty())
+        return;
+    // The notification says why and offers nothing to attach.
+    FakeBus bus;
+    FakeTools tools;
+    FakeClock clock;
+    SavedNotice notice({bus, tools, clock}, {held, QStringLiteral("a@b.example"), {}, folder});
+    notice.start();
+    bus.answer(QStringLiteral("GetCapabilities"), {QStringList{"actions"}}, Server);
+    const FakeBus::Call* notify = bus.pending(QStringLiteral("Notify"));
+    QVERIFY(notify);
+    QVERIFY(notify->message.arguments().value(5).toStringList().isEmpty());
+    QVERIFY(notify->message.arguments().value(4).toString().contains(held.problem()));
+}
+
+void TestSavedNotice::printablePath_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QByteArray>("printed");
+    QTest::newRow("plain") << QByteArray("/home/a b/it's \"x\" $(y)")
+                           << QByteArray("/home/a b/it's \"x\" $(y)");
+    QTest::newRow("UTF-8 letters")
+        << QByteArray("/Zo\xc3\xab/\xe2\x82\xac") << QByteArray("/Zo\xc3\xab/\xe2\x82\xac");
+    QTest::newRow("title, clear and newline")
+        << QByteArray("/\x1b]0;t\x07\x1b[2J\nx") << QByteArray("/\\x1b]0;t\\x07\\x1b[2J\\x0ax");
+    QTest::newRow("DEL and C1") << QByteArray("/a\x7f\xc2\x9b"
+                                              "b")
+                                << QByteArray("/a\\x7f\\xc2\\x9bb");
+    QTest::newRow("not UTF-8") << QByteArray("/bad\xff\xfe") << QByteArray("/bad\\xff\\xfe");
+    QTest::newRow("a cut sequence") << QByteArray("/a\xc3") << QByteArray("/a\\xc3");
+    QTest::newRow("backslash") << QByteArray("/a\\x41") << QByteArray("/a\\x5cx41");
+}
+
+void TestSavedNotice::printablePath()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, printed);
+    QCOMPARE(PrintablePath(path), printed);
+}
+
+QTEST_GUILESS_MAIN(TestSavedNotice)
+#include "tst_saved_notice.moc"
