@@ -237,7 +237,7 @@ void TForm1::ImgBtn3Click()
     if (seams_.savedFile)
         seams_.savedFile(written);
     else
-        savedNotice_.announce(written);
+        savedNotice_.announce(written, writtenFile_);
     close();
 }
 
@@ -245,7 +245,8 @@ void TForm1::WriteAppFile()
 {
     const QByteArray bytes = AppFileBytes(Answers(), DisplayedLines(Memo2->editor()),
                                           QString::fromLatin1(ApplicationAddress));
-    ReplaceFile(QFile::encodeName(seams_.fileDirectory).toStdString(), AppFileName, bytes);
+    writtenFile_ =
+        ReplaceFile(QFile::encodeName(seams_.fileDirectory).toStdString(), AppFileName, bytes);
 }
 
 bool TForm1::leftRunning() const

@@ -6,6 +6,7 @@
 
 #include "form_seams.h"
 #include "questionnaire.h"
+#include "replace_file.h"
 #include "saved_file_notice.h"
 #include "scratch_tune.h"
 
@@ -83,6 +84,7 @@ private:
     FormSeams seams_;
     ScratchTune scratchTune_; // holds TunePath's file and its lock
     SavedFileNotice savedNotice_;
+    WrittenFile writtenFile_; // the file finish wrote, for the notice to check
 
     bool shownOnce_ = false;
     bool dressed_ = false;

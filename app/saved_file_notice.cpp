@@ -5,7 +5,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "notification_probe.h"
@@ -44,21 +43,19 @@ void SavedFileNotice::prepare()
         probe_ = std::make_unique<NotificationProbe>();
 }
 
-void SavedFileNotice::announce(const QByteArray& fullPath)
+void SavedFileNotice::announce(const QByteArray& fullPath, const WrittenFile& file)
 {
     // Escaped: a folder's name must not reach the terminal as a command.
     std::fprintf(stdout, "Application saved: %s\n", PrintablePath(fullPath).constData());
     std::fflush(stdout);
     prepare();
-    // The helper checks that the file it holds is the one written here.
-    struct stat written {};
-    if (::lstat(fullPath.constData(), &written) != 0 || !S_ISREG(written.st_mode))
-        return;
+    // The helper checks that the file it holds is the one written here: by
+    // the writer's own descriptor, not a later look by the path.
     if (probe_->answer(ProbePatience).value_or(false)) {
         const QByteArray program = NoticeProgram();
         if (!program.isEmpty())
-            SpawnDetached({program, fullPath, QByteArray::number(quint64(written.st_dev)),
-                           QByteArray::number(quint64(written.st_ino))});
+            SpawnDetached({program, fullPath, QByteArray::number(quint64(file.device)),
+                           QByteArray::number(quint64(file.inode))});
     }
 }
 

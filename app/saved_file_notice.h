@@ -1,5 +1,7 @@
 #pragma once
 
+#include "replace_file.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -21,8 +23,9 @@ public:
     // Starts asking the bus (on the done page, so that the answer is there
     // by the time finish is pressed).
     void prepare();
-    // `fullPath` as the system names it, byte for byte.
-    void announce(const QByteArray& fullPath);
+    // `fullPath` as the system names it, byte for byte; `file`, which file
+    // the writer wrote there, for the helper to check the one it opens.
+    void announce(const QByteArray& fullPath, const WrittenFile& file);
 
     // True when the bus still holds the thread that asked it.
     bool leftRunning() const;

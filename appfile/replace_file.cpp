@@ -96,8 +96,16 @@ off_t FileSize(int descriptor)
 
 // Rewrites the file where it stands: space first, then the bytes over the
 // old ones from the start, then the length, then the disk.
-void WriteInPlace(const std::string& target, const std::string& name, const QByteArray& bytes,
-                  int createError)
+WrittenFile IdentityOf(int descriptor)
+{
+    struct stat info {};
+    if (::fstat(descriptor, &info) != 0)
+        throw FileFailure::inOut(errno);
+    return {info.st_dev, info.st_ino};
+}
+
+WrittenFile WriteInPlace(const std::string& target, const std::string& name,
+                         const QByteArray& bytes, int createError)
 {
     TemporaryFile file(OpenRegularFile(target, name, createError), std::string());
     const int descriptor = file.descriptor();
@@ -121,7 +129,9 @@ void WriteInPlace(const std::string& target, const std::string& name, const QByt
         throw FileFailure::inOut(errno);
     if (::fsync(descriptor) != 0)
         throw FileFailure::inOut(errno);
+    const WrittenFile written = IdentityOf(descriptor);
     file.close();
+    return written;
 }
 
 // Creates a file of a name no other has, beside the target, with `mode` as
@@ -157,7 +167,8 @@ void SyncDirectory(const std::string& directory)
 
 } // namespace
 
-void ReplaceFile(const std::string& directory, const std::string& name, const QByteArray& bytes)
+WrittenFile ReplaceFile(const std::string& directory, const std::string& name,
+                        const QByteArray& bytes)
 {
     const std::string target = directory + "/" + name;
     struct stat earlier {};
@@ -178,9 +189,11 @@ void ReplaceFile(const std::string& directory, const std::string& name, const QB
     WriteAll(descriptor, bytes);
     if (::fsync(descriptor) != 0)
         throw FileFailure::inOut(errno);
+    const WrittenFile written = IdentityOf(descriptor);
     file.close();
     if (::rename(file.path().c_str(), target.c_str()) != 0)
         throw FileFailure::cannotCreate(name, errno);
     file.keep();
     SyncDirectory(directory);
+    return written;
 }

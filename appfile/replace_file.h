@@ -2,6 +2,14 @@
 
 #include <QByteArray>
 #include <string>
+#include <sys/types.h>
+
+// Which file was written, as the file system names it: a later look by
+// path may find another file put in its place.
+struct WrittenFile {
+    dev_t device = 0;
+    ino_t inode = 0;
+};
 
 // Writes `bytes` as the file `name` in `directory`, all or nothing: they go
 // to a temporary file beside it, which replaces the file only once every
@@ -23,4 +31,7 @@
 // of the write leaves a mix of old and new bytes; so can a copy-on-write
 // file system (btrfs, ZFS) that runs out of space while overwriting blocks
 // it had reserved.
-void ReplaceFile(const std::string& directory, const std::string& name, const QByteArray& bytes);
+//
+// Gives the file it wrote, from its own descriptor.
+WrittenFile ReplaceFile(const std::string& directory, const std::string& name,
+                        const QByteArray& bytes);

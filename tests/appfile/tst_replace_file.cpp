@@ -55,7 +55,12 @@ QString WriteInChild(const QString& directory, const QByteArray& bytes,
             setUp();
         std::string message = "ok";
         try {
-            ReplaceFile(directory.toStdString(), "velmoran.app", bytes);
+            const WrittenFile written = ReplaceFile(directory.toStdString(), "velmoran.app", bytes);
+            // What it gives is the file now under the name, on both paths.
+            struct stat named {};
+            if (::stat((directory + "/velmoran.app").toLocal8Bit().constData(), &named) != 0 ||
+                named.st_dev != written.device || named.st_ino != written.inode)
+                message = "it gave another file than the one written";
         } catch (const FileFailure& failure) {
             message = failure.what();
         }
