@@ -117,7 +117,7 @@ for bus in stopped-bus silent-bus; do
     xdotool type --delay 5 "Zephyr"
     xdotool key Tab         # the next button's focus mark
     close_by_signal "$bus"
-    pass "$bus: the window works, with one note on stderr; SIGTERM ends it"
+    pass "$bus: the window after $waited ms, with one note on stderr; SIGTERM ends it"
 done
 kill -CONT "$bus_pid"
 
