@@ -18,8 +18,10 @@ import tempfile
 
 READER, WRITER = os.path.abspath(sys.argv[1]), sys.argv[2]
 KEYS = ["path", "nickname", "country", "languages", "email", "heard_of_us", "apply_as",
-        "active_for", "output_per_month", "favourite_program", "best_at", "free_text", "address"]
+        "active_for", "output_per_month", "favourite_program", "best_at", "free_text", "address",
+        "from", "date", "subject", "message_id", "source", "repeats"]
 ANSWER_KEYS = KEYS[1:11]
+FORMULA_STARTS = ("=", "+", "-", "@", "\t", "\r")
 failures = []
 
 
@@ -49,7 +51,9 @@ with tempfile.TemporaryDirectory() as scratch:
     samples = os.path.join(scratch, "samples")
     os.mkdir(samples)
     subprocess.run([WRITER, samples, "60", "20261214"], check=True)
-    with open(os.path.join(samples, "expected.json"), encoding="utf-8") as f:
+    # What the writer stored goes beside the folder: the folder is read whole.
+    os.rename(os.path.join(samples, "expected.json"), os.path.join(scratch, "expected.json"))
+    with open(os.path.join(scratch, "expected.json"), encoding="utf-8") as f:
         expected = json.load(f)
     names = [e["file"] for e in expected]
 
@@ -64,20 +68,29 @@ with tempfile.TemporaryDirectory() as scratch:
         expect_record(record, exp, f"--json {exp['file']}")
     print(f"ok: --json of {len(records)} files read back by the json module")
 
-    # --- CSV: a header and one row per file, read back by the csv module. ---
-    status, out, err = read("--csv", samples)
-    check(status == 0, f"--csv DIR: exit {status}, stderr {err!r}")
-    rows = list(csv.reader(io.StringIO(out.decode("utf-8"), newline="")))
-    check(rows[0] == KEYS, f"--csv header is {rows[0]}")
-    check(len(rows) == len(expected) + 1, f"--csv gives {len(rows) - 1} rows")
-    for row, exp in zip(rows[1:], expected):
-        got = dict(zip(KEYS, row))
-        for key in ANSWER_KEYS + ["address"]:
-            check(got[key] == exp[key], f"--csv {exp['file']}: {key} is {got[key]!r}")
-        check(got["free_text"] == "\n".join(exp["free_text"]),
-              f"--csv {exp['file']}: free_text is {got['free_text']!r}")
-    check(out.count(b"\r\n") >= len(expected) + 1, "--csv rows do not end in CR LF")
-    print(f"ok: --csv of {len(rows) - 1} files read back by the csv module")
+    # --- CSV: a header and one row per file, read back by the csv module; exact
+    # with --csv-exact, and by default with a ' before what a spreadsheet
+    # would take for a formula. ---
+    for option in ("--csv-exact", "--csv"):
+        status, out, err = read(option, samples)
+        check(status == 0, f"{option} DIR: exit {status}, stderr {err!r}")
+        rows = list(csv.reader(io.StringIO(out.decode("utf-8"), newline="")))
+        check(rows[0] == KEYS, f"{option} header is {rows[0]}")
+        check(len(rows) == len(expected) + 1, f"{option} gives {len(rows) - 1} rows")
+        guarded = 0
+        for row, exp in zip(rows[1:], expected):
+            got = dict(zip(KEYS, row))
+            wanted = {key: exp[key] for key in ANSWER_KEYS + ["address"]}
+            wanted["free_text"] = "\n".join(exp["free_text"])
+            for key, value in wanted.items():
+                if option == "--csv" and value.startswith(FORMULA_STARTS):
+                    value = "'" + value
+                    guarded += 1
+                check(got[key] == value, f"{option} {exp['file']}: {key} is {got[key]!r}")
+        check(out.count(b"\r\n") >= len(expected) + 1, f"{option} rows do not end in CR LF")
+        print(f"ok: {option} of {len(rows) - 1} files read back by the csv module"
+              + (f", {guarded} values guarded by a leading '" if guarded else ""))
+    check(guarded > 0, "no value of the samples begins as a formula: the guard is untried")
 
     # --- Plain text: one block per file, the name first. ---
     status, out, err = read(os.path.join(samples, names[0]), os.path.join(samples, names[1]))
