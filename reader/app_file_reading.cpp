@@ -110,7 +110,15 @@ AppFileReading ReadAppFile(QByteArrayView bytes)
         reading.failure = *text.failure;
         return reading;
     }
-    LineReader lines(text.lines);
+    // A save tool or a mail body may add empty lines after the closing box,
+    // whose last line is never empty.
+    QList<QStringView> kept = text.lines;
+    bool trailingEmpty = false;
+    while (!kept.isEmpty() && kept.back().isEmpty()) {
+        kept.removeLast();
+        trailingEmpty = true;
+    }
+    LineReader lines(kept);
     const qsizetype count = lines.count();
     Application application;
     QString value;
@@ -147,7 +155,7 @@ AppFileReading ReadAppFile(QByteArrayView bytes)
     for (qsizetype number = HeaderLineCount + 1; number < closingStart; ++number) {
         const bool first = number == HeaderLineCount + 1;
         const QStringView prefix = first ? AnswerPrefix : ContinuationPrefix;
-        if (!lines.after(text.lines.at(number - 1), prefix, value))
+        if (!lines.after(kept.at(number - 1), prefix, value))
             return Failed(std::move(reading), number,
                           first ? QStringLiteral("the free text after \"%1\"").arg(prefix)
                                 : QStringLiteral("a line of the free text after seven spaces"));
@@ -155,6 +163,8 @@ AppFileReading ReadAppFile(QByteArrayView bytes)
     }
 
     reading.notes = text.notes;
+    if (trailingEmpty)
+        reading.notes << QStringLiteral("empty lines after the closing box left out");
     if (lines.spacesCut())
         reading.notes << QStringLiteral("trailing spaces were cut from lines (answers and free "
                                         "text that ended in spaces lost them)");

@@ -18,14 +18,14 @@ struct CharsFree {
     void operator()(gchar* text) const { g_free(text); }
 };
 
-// GMime's tables, held while its parser is in use; init and shutdown count.
-class MimeLibrary {
-public:
-    MimeLibrary() { g_mime_init(); }
-    ~MimeLibrary() { g_mime_shutdown(); }
-    MimeLibrary(const MimeLibrary&) = delete;
-    MimeLibrary& operator=(const MimeLibrary&) = delete;
-};
+// GMime's tables, set up once for the process: once shut down, GMime
+// cannot be set up again (its charset tables stay gone), and a process may
+// read many mailboxes.
+void StartMime()
+{
+    static const bool started = (g_mime_init(), true);
+    (void)started;
+}
 
 QString Text(const char* utf8)
 {
@@ -206,7 +206,7 @@ ContentKind KindOfContent(QByteArrayView head)
 
 std::string ReadMessages(int fd, ContentKind kind, const EachMessage& each)
 {
-    const MimeLibrary library;
+    StartMime();
     const ObjectPtr<GMimeStream> stream(g_mime_stream_fs_new(fd));
     g_mime_stream_fs_set_owner(GMIME_STREAM_FS(stream.get()), FALSE);
     return ReadStream(stream.get(), kind, each);
@@ -214,7 +214,7 @@ std::string ReadMessages(int fd, ContentKind kind, const EachMessage& each)
 
 std::string ReadMessages(QByteArrayView bytes, ContentKind kind, const EachMessage& each)
 {
-    const MimeLibrary library;
+    StartMime();
     const ObjectPtr<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(
         reinterpret_cast<const char*>(bytes.data()), size_t(bytes.size())));
     return ReadStream(stream.get(), kind, each);
