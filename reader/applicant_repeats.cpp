@@ -13,11 +13,12 @@ QString Key(const QString& kind, const QString& value)
 } // namespace
 
 QString ApplicantRepeats::repeatedBy(const QString& email, const QString& sender,
-                                     const QString& source)
+                                     const QString& nickname, const QString& source)
 {
-    // Both kinds of key name addresses: an applicant's e-mail answer and the
-    // address they sent from are often the same.
-    const QStringList keys = {Key(QStringLiteral("@"), email), Key(QStringLiteral("@"), sender)};
+    const QString from = Key(QStringLiteral("s"), sender);
+    const QString name = Key(QStringLiteral("\n"), nickname);
+    const QStringList keys = {Key(QStringLiteral("e"), email),
+                              from.isEmpty() || name.isEmpty() ? QString() : from + name};
     int applicant = -1;
     for (const QString& key : keys)
         if (!key.isEmpty() && applicant < 0)

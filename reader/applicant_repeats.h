@@ -7,13 +7,15 @@
 #include <vector>
 
 // Who applied more than once: two applications are of one applicant when
-// they give the same e-mail answer or come from the same sender (letter case
-// and surrounding spaces aside).
+// they give the same e-mail answer, or come from the same sender under the
+// same nickname (letter case and surrounding spaces aside). A sender alone
+// does not make one applicant: a member may forward several people's files.
 class ApplicantRepeats {
 public:
     // The source of the first application seen of this applicant, empty for
     // a first one; remembers this one. Applications come in reading order.
-    QString repeatedBy(const QString& email, const QString& sender, const QString& source);
+    QString repeatedBy(const QString& email, const QString& sender, const QString& nickname,
+                       const QString& source);
 
     // The applicant's number (from 0) of the application last given to
     // repeatedBy.

@@ -259,13 +259,11 @@ private:
         const QStringList all = notes + reading.notes;
         if (!all.isEmpty())
             complain(label + ": " + ShownText(all.join(QStringLiteral("; "))));
-        if (!origin.mail)
-            origin.source.clear(); // a file is its own source: the path says it
 
         Record record{path, std::move(*reading.application), std::move(origin), time, 0};
-        record.origin.repeats = repeats_.repeatedBy(
-            record.application.answers.at(3), record.origin.from,
-            record.origin.source.isEmpty() ? record.path : record.origin.source);
+        record.origin.repeats =
+            repeats_.repeatedBy(record.application.answers.at(3), record.origin.from,
+                                record.application.answers.at(0), record.origin.source);
         record.applicant = repeats_.lastApplicant();
         ++applications_;
         if (command_.latest)

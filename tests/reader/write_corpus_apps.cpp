@@ -34,8 +34,8 @@ const std::array<CorpusApplication, 7>& Corpus()
 {
     static const std::array<CorpusApplication, 7> corpus = {{
         {"anna",
-         {u"Anna", u"Finland", u"Finnish, English", u"anna@example.org", u"a friend",
-          u"musician", u"6 years", u"3 tunes", u"MilkyTracker", u"chiptunes"},
+         {u"Anna", u"Finland", u"Finnish, English", u"anna@example.org", u"a friend", u"musician",
+          u"6 years", u"3 tunes", u"MilkyTracker", u"chiptunes"},
          {u"Hello!", u"I would like to join."}},
         {"bjorn",
          {u"Bj\u00f6rn \u00c6r\u00f8", u"Danmark", u"Dansk, Deutsch", u"bjorn@example.dk",
@@ -47,8 +47,8 @@ const std::array<CorpusApplication, 7>& Corpus()
           u"hostile@example.net", u"0123", u"1/2", u"1e5", u"TRUE", u"50%", u"007"},
          {u"+49 30 1234", u"-minus", u"@at", u"=2*3"}},
         {"chloe",
-         {u"Chlo\u00e9", u"France", u"Fran\u00e7ais", u"chloe@example.fr", u"the web",
-          u"coder", u"10 years", u"lots", u"vim", u"demos"},
+         {u"Chlo\u00e9", u"France", u"Fran\u00e7ais", u"chloe@example.fr", u"the web", u"coder",
+          u"10 years", u"lots", u"vim", u"demos"},
          {u"This is a long line of free text that a mail client sending format=flowed will "
           u"break into several lines, each ending in a space, and that the reader must join "
           u"again to read the application as it was written.",
