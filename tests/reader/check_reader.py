@@ -199,6 +199,29 @@ with tempfile.TemporaryDirectory() as scratch:
     print(f"ok: {len(wanted) - 2} broken or hostile files give one line each, two mangled ones "
           "one note each, exit 1, and the five good ones are printed")
 
+    # --- A legal 64 MiB file of 6.7 million free-text lines under an
+    # address-space limit it does not fit in: named, the files around it read
+    # and printed. ---
+    import resource
+    huge = put("huge.app", b"\r\n".join(
+        lines[:69] + [b"     - x"] + [b"       x"] * 6_700_000 + lines[closing:]))
+    check(os.path.getsize(huge) <= 64 << 20, "the huge file is over the limit")
+    limit = 450 << 20
+
+    def limited():
+        resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+
+    done = subprocess.run([READER, "--json", good_copy, huge, lf], capture_output=True,
+                          timeout=120, preexec_fn=limited)
+    printed = [r["path"] for r in json_lines(done.stdout)]
+    check(done.returncode == 1 and printed == [good_copy, lf],
+          f"out of memory: exit {done.returncode}, printed {printed}")
+    check(done.stderr.decode() == f"{huge}: not enough memory to read it; not read\n"
+                                  f"{lf}: line ends are LF\n",
+          f"out of memory: stderr {done.stderr!r}")
+    os.remove(huge)
+    print("ok: a 64 MiB file that does not fit in memory is named; the files around it are read")
+
     # --- The command line. ---
     status, out, err = read("--help")
     check(status == 0 and out.startswith(b"Usage: velmoran-read ") and err == "",
