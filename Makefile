@@ -61,8 +61,9 @@ FUZZ_SECONDS ?= 60
 
 fuzz: deps
 	@CXX=clang++ cmake -S tests/fuzz -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_app_file
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_app_file fuzz_mail_message
 	tests/fuzz/run_fuzz.sh $(FUZZ_DIR)/fuzz_app_file $(FUZZ_SECONDS)
+	tests/fuzz/run_fuzz.sh $(FUZZ_DIR)/fuzz_mail_message $(FUZZ_SECONDS)
 
 # The .deb, into $(BUILD_DIR); its Depends are read off the binary.
 package: build

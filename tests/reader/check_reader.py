@@ -203,24 +203,29 @@ with tempfile.TemporaryDirectory() as scratch:
     # address-space limit it does not fit in: named, the files around it read
     # and printed. ---
     import resource
-    huge = put("huge.app", b"\r\n".join(
-        lines[:69] + [b"     - x"] + [b"       x"] * 6_700_000 + lines[closing:]))
-    check(os.path.getsize(huge) <= 64 << 20, "the huge file is over the limit")
     limit = 450 << 20
 
     def limited():
         resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
 
-    done = subprocess.run([READER, "--json", good_copy, huge, lf], capture_output=True,
-                          timeout=120, preexec_fn=limited)
-    printed = [r["path"] for r in json_lines(done.stdout)]
-    check(done.returncode == 1 and printed == [good_copy, lf],
-          f"out of memory: exit {done.returncode}, printed {printed}")
-    check(done.stderr.decode() == f"{huge}: not enough memory to read it; not read\n"
-                                  f"{lf}: line ends are LF\n",
-          f"out of memory: stderr {done.stderr!r}")
-    os.remove(huge)
-    print("ok: a 64 MiB file that does not fit in memory is named; the files around it are read")
+    if "ASAN_OPTIONS" in os.environ:
+        # AddressSanitizer reserves terabytes of address space at start.
+        print("skipped under AddressSanitizer: the out-of-memory run needs an address-space limit")
+    else:
+        huge = put("huge.app", b"\r\n".join(
+            lines[:69] + [b"     - x"] + [b"       x"] * 6_700_000 + lines[closing:]))
+        check(os.path.getsize(huge) <= 64 << 20, "the huge file is over the limit")
+        done = subprocess.run([READER, "--json", good_copy, huge, lf], capture_output=True,
+                              timeout=120, preexec_fn=limited)
+        printed = [r["path"] for r in json_lines(done.stdout)]
+        check(done.returncode == 1 and printed == [good_copy, lf],
+              f"out of memory: exit {done.returncode}, printed {printed}")
+        check(done.stderr.decode() == f"{huge}: not enough memory to read it; not read\n"
+                                      f"{lf}: line ends are LF\n",
+              f"out of memory: stderr {done.stderr!r}")
+        os.remove(huge)
+        print("ok: a 64 MiB file that does not fit in memory is named; the files around it are "
+              "read")
 
     # --- The command line. ---
     status, out, err = read("--help")
