@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "app_file_format.h"
+#include "flowed_text.h"
 #include "input_files.h"
 #include "read_run.h"
 
@@ -96,6 +97,8 @@ private slots:
     void exitStatus();
     void outputError();
     void namesShownSafely();
+    void unflowed_data();
+    void unflowed();
 
 private:
     QString path(const QString& name) const { return scratch_.filePath(name); }
@@ -293,6 +296,34 @@ void TestReaderRun::namesShownSafely()
                           "bad\\xFE.app: cannot read: No such file or directory\n");
     ran = Run({c1}, OutputFormat::Plain);
     QVERIFY(ran.out.starts_with("==> " + folder + "c\\u009B1m.app <==\n"));
+}
+
+void TestReaderRun::unflowed_data()
+{
+    QTest::addColumn<QByteArray>("sent");
+    QTest::addColumn<bool>("delSp");
+    QTest::addColumn<QByteArray>("read");
+    QTest::newRow("fixed lines") << QByteArray("a\r\nb\r\n") << false << QByteArray("a\r\nb\r\n");
+    QTest::newRow("a soft break") << QByteArray("one \r\ntwo\r\n") << false
+                                  << QByteArray("one two\r\n");
+    QTest::newRow("a soft break, DelSp")
+        << QByteArray("one \r\ntwo\r\n") << true << QByteArray("onetwo\r\n");
+    QTest::newRow("stuffed lines")
+        << QByteArray("  |box|\n From x\n >y\n") << false << QByteArray(" |box|\nFrom x\n>y\n");
+    QTest::newRow("a stuffed continuation")
+        << QByteArray("a  \n  b\n") << false << QByteArray("a   b\n");
+    QTest::newRow("the signature's separator")
+        << QByteArray("-- \nme\n") << true << QByteArray("-- \nme\n");
+    QTest::newRow("no last line end") << QByteArray("end ") << false << QByteArray("end ");
+}
+
+// format=flowed as RFC 3676 has it: soft breaks joined, stuffing undone.
+void TestReaderRun::unflowed()
+{
+    QFETCH(QByteArray, sent);
+    QFETCH(bool, delSp);
+    QFETCH(QByteArray, read);
+    QCOMPARE(Unflowed(sent, delSp), read);
 }
 
 QTEST_APPLESS_MAIN(TestReaderRun)
