@@ -14,6 +14,7 @@
 #include "input_files.h"
 #include "mail_messages.h"
 #include "output_formats.h"
+#include "pasted_text.h"
 #include "shown_text.h"
 #include "xlsx_workbook.h"
 
@@ -253,6 +254,18 @@ private:
     {
         const std::string label = ShownText(origin.source);
         AppFileReading reading = ReadAppFile(bytes);
+        if (!reading.application && origin.mail) {
+            // Pasted among other lines of the mail's text.
+            if (const auto pasted = PastedApplication(bytes)) {
+                reading = ReadAppFile(pasted->bytes);
+                if (reading.application)
+                    reading.notes.prepend(QStringLiteral("read from line %1 of the mail's text; "
+                                                         "the lines around it left out")
+                                              .arg(pasted->firstLine));
+                else
+                    reading.failure.line += pasted->firstLine - 1;
+            }
+        }
         if (!reading.application)
             return fail(label + ':' + std::to_string(reading.failure.line) + ": expected " +
                         ShownText(reading.failure.expected));

@@ -97,6 +97,8 @@ private slots:
     void exitStatus();
     void outputError();
     void namesShownSafely();
+    void unwritableCharactersEscaped();
+    void pastedAmongText();
     void unflowed_data();
     void unflowed();
 
@@ -296,6 +298,49 @@ void TestReaderRun::namesShownSafely()
                           "bad\\xFE.app: cannot read: No such file or directory\n");
     ran = Run({c1}, OutputFormat::Plain);
     QVERIFY(ran.out.starts_with("==> " + folder + "c\\u009B1m.app <==\n"));
+}
+
+// A re-encoded file holding what the writer never writes: read, and the
+// characters that act on a terminal or split lines escaped in each output.
+void TestReaderRun::unwritableCharactersEscaped()
+{
+    QByteArray bytes = SampleFile(QStringLiteral("Zephyr"));
+    bytes.replace("\xB4", "\xC2\xB4"); // its only non-ASCII byte, the boxes' corner, as UTF-8
+    bytes.replace("Zephyr", "Ze\xE2\x80\xAEph\xE2\x80\xA8yr \xC3\xA9"); // U+202E, U+2028, é
+    const QString file = path(QStringLiteral("foreign.app"));
+    Put(file, bytes);
+    Ran ran = Run({Std(file)});
+    QCOMPARE(ran.status, 0);
+    QCOMPARE(Lines(ran.out), 1);
+    QVERIFY2(ran.out.find("\"Ze\\u202eph\\u2028yr \xC3\xA9\"") != std::string::npos,
+             ran.out.c_str());
+    QVERIFY(ran.err.find("U+202E, U+2028") != std::string::npos);
+    ran = Run({Std(file)}, OutputFormat::Plain);
+    QVERIFY(ran.out.find("Ze\\u202Eph\\u2028yr \xC3\xA9\n") != std::string::npos);
+    QVERIFY(ran.out.find("\xE2\x80\xAE") == std::string::npos);
+}
+
+// An application pasted between a greeting and a signature is found; one
+// broken there is named by its line in the mail's text.
+void TestReaderRun::pastedAmongText()
+{
+    const QByteArray head = "From: Zephyr <zephyr@example.org>\r\nSubject: hi\r\n"
+                            "Content-Type: text/plain; charset=windows-1252\r\n\r\n";
+    const QByteArray around = "Hello,\r\nhere it is:\r\n\r\n";
+    const QByteArray signature = "\r\n-- \r\nZephyr\r\n";
+    const QString good = path(QStringLiteral("pasted.eml"));
+    Put(good, head + around + SampleFile() + signature);
+    Ran ran = Run({Std(good)});
+    QCOMPARE(ran.status, 0);
+    QCOMPARE(Lines(ran.out), 1);
+    QCOMPARE(ran.err, Std(good) + ", part 1: read from line 4 of the mail's text; the lines "
+                                  "around it left out\n");
+    const QString broken = path(QStringLiteral("broken.eml"));
+    Put(broken, head + around + SampleFile().replace("languages", "language") + signature);
+    ran = Run({Std(broken)});
+    QCOMPARE(ran.status, 1);
+    QVERIFY2(ran.err.starts_with(Std(broken) + ", part 1:48: expected the caption"),
+             ran.err.c_str());
 }
 
 void TestReaderRun::unflowed_data()
