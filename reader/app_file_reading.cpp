@@ -155,12 +155,18 @@ AppFileReading ReadAppFile(QByteArrayView bytes)
     for (qsizetype number = HeaderLineCount + 1; number < closingStart; ++number) {
         const bool first = number == HeaderLineCount + 1;
         const QStringView prefix = first ? AnswerPrefix : ContinuationPrefix;
-        if (!lines.after(text.lines.at(number - 1), prefix, value))
+        const QStringView line = text.lines.at(number - 1);
+        if (!lines.after(line, prefix, value))
             return Failed(std::move(reading), number,
                           first ? QStringLiteral("the free text after \"%1\"").arg(prefix)
                                 : QStringLiteral("a line of the free text after seven spaces"));
-        application.freeText << value;
+        // Millions of short lines would cost an allocation each: they point
+        // into the text the application keeps.
+        application.freeText << (value.isEmpty() ? QString()
+                                                 : QString::fromRawData(line.data() + prefix.size(),
+                                                                        value.size()));
     }
+    application.text = text.text;
 
     reading.notes = text.notes;
     if (trailingEmpty)

@@ -43,7 +43,7 @@ std::string HelpText()
            " MiB, FIFOs and devices are not\n"
            "read. Mailboxes of any size are read one message at a time: memory grows\n"
            "with the largest message, not with the mailbox; an application file takes\n"
-           "up to about eleven times its size in memory; one that does not fit is named,\n"
+           "up to about eight times its size in memory; one that does not fit is named,\n"
            "and the others are still read. Characters that would act on a terminal are\n"
            "shown escaped (\\xHH, \\uHHHH).\n"
            "\n"
