@@ -203,7 +203,7 @@ with tempfile.TemporaryDirectory() as scratch:
     # address-space limit it does not fit in: named, the files around it read
     # and printed. ---
     import resource
-    limit = 450 << 20
+    limit = 256 << 20  # the good files need far less, the huge one far more
 
     def limited():
         resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
