@@ -11,7 +11,7 @@ PACKAGES := g++ make cmake pkg-config qt6-base-dev libgl-dev libjpeg-dev \
             xvfb xauth xdotool x11-utils libx11-dev libxext-dev xmp qt6-wayland \
             acl openbox sway wtype grim python3 x11-xserver-utils dpkg-dev file desktop-file-utils appstream lintian devscripts man-db groff-base \
             pulseaudio clang-format clang libclang-rt-14-dev \
-            libgmime-3.0-dev libxlsxwriter-dev python3-openpyxl
+            libgmime-3.0-dev libxlsxwriter-dev python3-openpyxl libreoffice-calc-nogui
 
 .PHONY: all deps configure build run test asan fuzz package bench resources clean
 
