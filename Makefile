@@ -11,7 +11,8 @@ PACKAGES := g++ make cmake pkg-config qt6-base-dev libgl-dev libjpeg-dev \
             xvfb xauth xdotool x11-utils libx11-dev libxext-dev xmp qt6-wayland \
             acl openbox sway wtype grim python3 x11-xserver-utils dpkg-dev file desktop-file-utils appstream lintian devscripts man-db groff-base \
             pulseaudio clang-format clang libclang-rt-14-dev \
-            dbus dunst xdg-desktop-portal xdg-desktop-portal-gtk
+            dbus dunst xdg-desktop-portal xdg-desktop-portal-gtk \
+            libgmime-3.0-dev libxlsxwriter-dev python3-openpyxl libreoffice-calc-nogui
 
 .PHONY: all deps configure build run test check asan fuzz package bench resources clean
 
@@ -69,8 +70,9 @@ FUZZ_SECONDS ?= 60
 
 fuzz: deps
 	@CXX=clang++ cmake -S tests/fuzz -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_app_file
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_app_file fuzz_mail_message
 	tests/fuzz/run_fuzz.sh $(FUZZ_DIR)/fuzz_app_file $(FUZZ_SECONDS)
+	tests/fuzz/run_fuzz.sh $(FUZZ_DIR)/fuzz_mail_message $(FUZZ_SECONDS)
 
 # The .deb, into $(BUILD_DIR); its Depends are read off the binary.
 package: build

@@ -8,7 +8,8 @@
 # Usage: run_bench.sh BUILD_DIR
 # Environment: BENCH_ROUNDS (10), BENCH_IDLE seconds measured idle (10),
 #              BENCH_SETTLE seconds after the first paint before that (2).
-# Ends with velmoran-read on 10,000 application files against cat (read_bench.sh).
+# Ends with velmoran-read on 10,000 application files against cat (read_bench.sh)
+# and on an mbox of 10,000 messages against cat (read_mail_bench.sh).
 # Writes BUILD_DIR/bench-runs.txt (one line per run) and BUILD_DIR/bench-table.md.
 set -euo pipefail
 
@@ -307,4 +308,6 @@ done
 {
     echo
     "$repo/bench/read_bench.sh" "$build"
+    echo
+    "$repo/bench/read_mail_bench.sh" "$build"
 } | tee -a "$build/bench-table.md"

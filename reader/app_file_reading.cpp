@@ -16,9 +16,10 @@ QStringView WithoutTrailingSpaces(QStringView text)
 // spaces were taken as cut.
 class LineReader {
 public:
-    explicit LineReader(const QList<QStringView>& lines) : lines_(lines) {}
+    // The first `count` of `lines`.
+    LineReader(const QList<QStringView>& lines, qsizetype count) : lines_(lines), count_(count) {}
 
-    qsizetype count() const { return lines_.size(); }
+    qsizetype count() const { return count_; }
     bool spacesCut() const { return spacesCut_; }
 
     // `number` counts from 1.
@@ -91,6 +92,7 @@ private:
     }
 
     const QList<QStringView>& lines_;
+    qsizetype count_;
     bool spacesCut_ = false;
 };
 
@@ -110,7 +112,13 @@ AppFileReading ReadAppFile(QByteArrayView bytes)
         reading.failure = *text.failure;
         return reading;
     }
-    LineReader lines(text.lines);
+    // A save tool or a mail body may add empty lines after the closing box,
+    // whose last line is never empty.
+    qsizetype kept = text.lines.size();
+    while (kept > 0 && text.lines.at(kept - 1).isEmpty())
+        --kept;
+    const bool trailingEmpty = kept < text.lines.size();
+    LineReader lines(text.lines, kept);
     const qsizetype count = lines.count();
     Application application;
     QString value;
@@ -147,14 +155,22 @@ AppFileReading ReadAppFile(QByteArrayView bytes)
     for (qsizetype number = HeaderLineCount + 1; number < closingStart; ++number) {
         const bool first = number == HeaderLineCount + 1;
         const QStringView prefix = first ? AnswerPrefix : ContinuationPrefix;
-        if (!lines.after(text.lines.at(number - 1), prefix, value))
+        const QStringView line = text.lines.at(number - 1);
+        if (!lines.after(line, prefix, value))
             return Failed(std::move(reading), number,
                           first ? QStringLiteral("the free text after \"%1\"").arg(prefix)
                                 : QStringLiteral("a line of the free text after seven spaces"));
-        application.freeText << value;
+        // Millions of short lines would cost an allocation each: they point
+        // into the text the application keeps.
+        application.freeText << (value.isEmpty() ? QString()
+                                                 : QString::fromRawData(line.data() + prefix.size(),
+                                                                        value.size()));
     }
+    application.text = text.text;
 
     reading.notes = text.notes;
+    if (trailingEmpty)
+        reading.notes << QStringLiteral("empty lines after the closing box left out");
     if (lines.spacesCut())
         reading.notes << QStringLiteral("trailing spaces were cut from lines (answers and free "
                                         "text that ended in spaces lost them)");

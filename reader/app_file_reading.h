@@ -15,6 +15,9 @@ struct Application {
     std::array<QString, AnswerCount> answers; // questions 1 to 10
     QStringList freeText;                     // its lines; empty when none was given
     QString address;                          // from the closing box
+    // The file's text, which the free-text lines point into (they hold no
+    // copy of their own); shared by every copy and never changed.
+    QString text;
 };
 
 struct AppFileReading {

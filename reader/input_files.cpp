@@ -11,22 +11,6 @@
 
 namespace {
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 struct DirectoryCloser {
     void operator()(DIR* directory) const { ::closedir(directory); }
 };
@@ -52,6 +36,53 @@ std::string NotRegular(mode_t mode)
     return "not a regular file; not read";
 }
 
+std::string WithSlash(const std::string& folder)
+{
+    return !folder.empty() && folder.back() == '/' ? folder : folder + "/";
+}
+
+// The names in a directory but those starting with a dot, in byte order.
+std::optional<std::vector<std::string>> Names(const std::string& folder, std::string& problem)
+{
+    const std::unique_ptr<DIR, DirectoryCloser> directory(::opendir(folder.c_str()));
+    if (!directory) {
+        problem = "cannot list the directory: " + Reason(errno);
+        return std::nullopt;
+    }
+    std::vector<std::string> names;
+    errno = 0;
+    while (const dirent* entry = ::readdir(directory.get())) {
+        const std::string name = entry->d_name;
+        if (name.front() != '.')
+            names.push_back(name);
+        errno = 0;
+    }
+    if (errno != 0) {
+        problem = "cannot list the directory: " + Reason(errno);
+        return std::nullopt;
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+FileDescriptor::~FileDescriptor()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept
+{
+    if (this != &other) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
 std::string TooLarge(std::int64_t size)
 {
     return "larger than the " + std::to_string(MaxAppFileSize / (1024 * 1024)) +
@@ -59,14 +90,87 @@ std::string TooLarge(std::int64_t size)
            (size > 0 ? std::to_string(size) + " bytes" : std::string("more")) + "); not read";
 }
 
-bool EndsWith(const std::string& text, const std::string& end)
+bool IsDirectory(const std::string& path)
 {
-    return text.size() >= end.size() &&
-           text.compare(text.size() - end.size(), end.size(), end) == 0;
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-// Reads until the end, or fails once more than MaxAppFileSize bytes came.
-LoadedFile ReadAll(int fd, std::int64_t sizeHint)
+bool IsMaildir(const std::string& path)
+{
+    const std::string folder = WithSlash(path);
+    return IsDirectory(folder + "cur") && IsDirectory(folder + "new");
+}
+
+ArgumentFiles FilesOf(const std::string& argument)
+{
+    if (argument == StandardInputName || !IsDirectory(argument))
+        return {{argument}, {}};
+
+    ArgumentFiles files;
+    files.directory = true;
+    files.maildir = IsMaildir(argument);
+    const std::string folder = WithSlash(argument);
+    for (const char* sub :
+         files.maildir ? std::vector<const char*>{"cur/", "new/"} : std::vector<const char*>{""}) {
+        const auto names = Names(folder + sub, files.problem);
+        if (!names) {
+            files.paths.clear();
+            return files;
+        }
+        for (const std::string& name : *names)
+            files.paths.push_back(folder + sub + name);
+    }
+    return files;
+}
+
+OpenedFile OpenRegularFile(const std::string& path)
+{
+    OpenedFile opened;
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        opened.problem = "cannot read: " + Reason(errno);
+        return opened;
+    }
+    if (std::string why = NotRegular(status.st_mode); !why.empty()) {
+        opened.problem = why;
+        return opened;
+    }
+    opened.fd = FileDescriptor(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (opened.fd.get() < 0) {
+        opened.problem = "cannot read: " + Reason(errno);
+        return opened;
+    }
+    // It may have been swapped for something else since.
+    if (::fstat(opened.fd.get(), &status) != 0) {
+        opened.problem = "cannot read: " + Reason(errno);
+    } else if (std::string why = NotRegular(status.st_mode); !why.empty()) {
+        opened.problem = "replaced while being opened: " + why;
+    } else {
+        opened.size = status.st_size;
+        return opened;
+    }
+    opened.fd = FileDescriptor();
+    return opened;
+}
+
+QByteArray HeadOf(int fd, qsizetype limit)
+{
+    QByteArray head(limit, Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < limit) {
+        const ssize_t n = ::pread(fd, head.data() + got, size_t(limit - got), off_t(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    head.truncate(got);
+    return head;
+}
+
+LoadedFile ReadWhole(int fd, std::int64_t sizeHint)
 {
     QByteArray bytes;
     bytes.reserve(qsizetype(std::clamp<std::int64_t>(sizeHint, 0, MaxAppFileSize) + 1));
@@ -80,36 +184,10 @@ LoadedFile ReadAll(int fd, std::int64_t sizeHint)
         if (got == 0)
             break;
         if (bytes.size() + got > MaxAppFileSize)
-            return {std::nullopt, TooLarge(-1)};
+            return {std::nullopt, TooLarge(0)};
         bytes.append(buffer, qsizetype(got));
     }
     return {std::move(bytes), {}};
-}
-
-} // namespace
-
-ArgumentFiles FilesOf(const std::string& argument)
-{
-    struct stat status {};
-    if (argument == StandardInputName || ::stat(argument.c_str(), &status) != 0 ||
-        !S_ISDIR(status.st_mode))
-        return {{argument}, {}};
-
-    const std::unique_ptr<DIR, DirectoryCloser> directory(::opendir(argument.c_str()));
-    if (!directory)
-        return {{}, "cannot list the directory: " + Reason(errno)};
-    std::vector<std::string> names;
-    while (const dirent* entry = ::readdir(directory.get())) {
-        const std::string name = entry->d_name;
-        if (name.front() != '.' && EndsWith(name, ".app"))
-            names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
-    const std::string folder = EndsWith(argument, "/") ? argument : argument + "/";
-    ArgumentFiles files;
-    for (const std::string& name : names)
-        files.paths.push_back(folder + name);
-    return files;
 }
 
 LoadedFile LoadFile(const std::string& path)
@@ -119,26 +197,12 @@ LoadedFile LoadFile(const std::string& path)
         if (::fstat(STDIN_FILENO, &status) == 0 && S_ISREG(status.st_mode) &&
             status.st_size > MaxAppFileSize)
             return {std::nullopt, TooLarge(status.st_size)};
-        return ReadAll(STDIN_FILENO, status.st_size);
+        return ReadWhole(STDIN_FILENO, status.st_size);
     }
-
-    // Looked at before opening: opening a FIFO or a device may block or do
-    // something of its own.
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0)
-        return {std::nullopt, "cannot read: " + Reason(errno)};
-    if (std::string why = NotRegular(status.st_mode); !why.empty())
-        return {std::nullopt, why};
-    if (status.st_size > MaxAppFileSize)
-        return {std::nullopt, TooLarge(status.st_size)};
-
-    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (fd.get() < 0)
-        return {std::nullopt, "cannot read: " + Reason(errno)};
-    // It may have been swapped for something else since.
-    if (::fstat(fd.get(), &status) != 0)
-        return {std::nullopt, "cannot read: " + Reason(errno)};
-    if (std::string why = NotRegular(status.st_mode); !why.empty())
-        return {std::nullopt, why};
-    return ReadAll(fd.get(), status.st_size);
+    const OpenedFile opened = OpenRegularFile(path);
+    if (!opened.problem.empty())
+        return {std::nullopt, opened.problem};
+    if (opened.size > MaxAppFileSize)
+        return {std::nullopt, TooLarge(opened.size)};
+    return ReadWhole(opened.fd.get(), opened.size);
 }

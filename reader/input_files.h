@@ -5,29 +5,72 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-// Files are read whole; anything larger is refused before it is read.
+// Application files and standard input are read whole; anything larger is
+// refused before it is read. Mailboxes are read message by message.
 inline constexpr std::int64_t MaxAppFileSize = 64 * 1024 * 1024;
 inline constexpr char StandardInputName[] = "-";
+
+// An open file descriptor, closed when it goes.
+class FileDescriptor {
+public:
+    FileDescriptor() = default;
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor();
+    FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept;
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_ = -1;
+};
 
 struct LoadedFile {
     std::optional<QByteArray> bytes; // when it could be read
     std::string problem;             // why not
 };
 
-// The files an argument names: "-" for standard input, a directory's *.app
-// entries (not those whose name starts with a dot) in byte order of their
-// names, or the argument itself. A directory that cannot be listed gives
-// `problem`; one without *.app files gives an empty list.
+// The files an argument names: "-" for standard input; for a Maildir (a
+// directory with cur/ and new/) the messages in cur/ then new/; for another
+// directory every entry directly inside it; or the argument itself. Names
+// that start with a dot are left out; entries come in byte order of their
+// names. A directory that cannot be listed gives `problem`.
 struct ArgumentFiles {
     std::vector<std::string> paths;
     std::string problem;
+    bool directory = false; // the argument is a directory: its entries were listed
+    bool maildir = false;   // ... and a Maildir
 };
 ArgumentFiles FilesOf(const std::string& argument);
 
+// Whether `path` is a directory holding cur/ and new/.
+bool IsMaildir(const std::string& path);
+
+// Whether `path` names a directory (after symbolic links).
+bool IsDirectory(const std::string& path);
+
+// A regular file opened for reading: looked at before it is opened (opening
+// a FIFO or a device may block or do something of its own), opened without
+// blocking and looked at again once open.
+struct OpenedFile {
+    FileDescriptor fd;
+    std::int64_t size = 0;
+    std::string problem; // why it was not opened
+};
+OpenedFile OpenRegularFile(const std::string& path);
+
+// Up to `limit` bytes of a file from its start, without moving its offset.
+QByteArray HeadOf(int fd, qsizetype limit);
+
+// Reads from the descriptor until its end, up to MaxAppFileSize.
+LoadedFile ReadWhole(int fd, std::int64_t sizeHint);
+
 // Reads a regular file, or standard input for "-", up to MaxAppFileSize.
-// FIFOs, devices, sockets and directories are refused without opening them
-// or reading from them; a file is opened without blocking and checked again
-// once open.
 LoadedFile LoadFile(const std::string& path);
+
+// The line for a file over MaxAppFileSize, `size` bytes (0: unknown).
+std::string TooLarge(std::int64_t size);

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdio>
 
+#include "shown_text.h"
+
 namespace {
 
 // The names of the answers in JSON and CSV, in the file's order.
@@ -11,6 +13,17 @@ constexpr std::array<const char*, AnswerCount> AnswerKeys = {
     "active_for", "output_per_month", "favourite_program", "best_at",
 };
 
+// What a mail adds, after the file's own keys.
+constexpr std::array<const char*, 6> OriginKeys = {
+    "from", "date", "subject", "message_id", "source", "repeats",
+};
+
+std::array<const QString*, 6> OriginValues(const Origin& origin)
+{
+    return {&origin.from,      &origin.date,   &origin.subject,
+            &origin.messageId, &origin.source, &origin.repeats};
+}
+
 constexpr int CaptionColumn = 51;
 
 std::string Utf8(const QString& text)
@@ -18,38 +31,32 @@ std::string Utf8(const QString& text)
     return text.toStdString();
 }
 
-std::string Shown(const QString& text)
-{
-    QString shown = text;
-    for (QChar& c : shown)
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F ||
-            (c.unicode() >= 0x80 && c.unicode() < 0xA0))
-            c = u'?';
-    return Utf8(shown);
-}
-
 void AppendJsonString(std::string& out, const QString& text)
 {
-    out += '"';
-    for (const char c : Utf8(text)) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-            out += escaped;
+    QString escaped;
+    escaped.reserve(text.size() + 2);
+    escaped += u'"';
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        if (code == u'"' || code == u'\\') {
+            escaped += u'\\';
+            escaped += c;
+        } else if (ActsOnTerminal(code)) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\u%04x", unsigned(code));
+            escaped += QLatin1StringView(hex);
         } else {
-            out += c;
+            escaped += c;
         }
     }
-    out += '"';
+    escaped += u'"';
+    out += escaped.toStdString();
 }
 
-void AppendCsvField(std::string& out, const QString& text)
+void AppendCsvField(std::string& out, const QString& text, CsvStyle style)
 {
-    const std::string value = Utf8(text);
+    const std::string value =
+        style == CsvStyle::Exact ? Utf8(text) : ShownText(SpreadsheetSafe(text), u'\n');
     if (value.find_first_of(",\"\r\n") == std::string::npos) {
         out += value;
         return;
@@ -63,26 +70,50 @@ void AppendCsvField(std::string& out, const QString& text)
     out += '"';
 }
 
+std::string HeadLine(const char* caption, const QString& value)
+{
+    std::string line = caption;
+    line.resize(CaptionColumn, ' ');
+    return line + ShownText(value) + '\n';
+}
+
 } // namespace
 
-std::string PlainBlock(const QString& path, const Application& application)
+QString SpreadsheetSafe(const QString& value)
 {
-    std::string out = "==> " + Shown(path) + " <==\n";
+    // A spreadsheet takes a field that begins so for a formula.
+    if (!value.isEmpty() && QStringView(u"=+-@\t\r").contains(value.front()))
+        return u'\'' + value;
+    return value;
+}
+
+std::string PlainBlock(const QString& path, const Application& application, const Origin& origin)
+{
+    std::string out = "==> " + ShownText(path) + " <==\n";
+    if (origin.mail) {
+        out += HeadLine("From", origin.from);
+        out += HeadLine("Date", origin.date);
+        out += HeadLine("Subject", origin.subject);
+        out += HeadLine("Message-ID", origin.messageId);
+        out += HeadLine("Source", origin.source);
+    }
+    if (!origin.repeats.isEmpty())
+        out += HeadLine("Repeats", origin.repeats);
     for (int i = 0; i < AnswerCount; ++i) {
         std::string caption = Utf8(CaptionLine(i + 1).trimmed());
         caption.resize(CaptionColumn, ' ');
-        out += caption + Utf8(application.answers.at(std::size_t(i))) + '\n';
+        out += caption + ShownText(application.answers.at(std::size_t(i))) + '\n';
     }
     out += Utf8(CaptionLine(AnswerCount + 1).trimmed()) + '\n';
     for (const QString& line : application.freeText)
-        out += "  " + Utf8(line) + '\n';
+        out += "  " + ShownText(line) + '\n';
     std::string sentTo = "Sent to";
     sentTo.resize(CaptionColumn, ' ');
-    out += sentTo + Utf8(application.address) + "\n\n";
+    out += sentTo + ShownText(application.address) + "\n\n";
     return out;
 }
 
-std::string JsonLine(const QString& path, const Application& application)
+std::string JsonLine(const QString& path, const Application& application, const Origin& origin)
 {
     std::string out = "{\"path\":";
     AppendJsonString(out, path);
@@ -100,6 +131,13 @@ std::string JsonLine(const QString& path, const Application& application)
     }
     out += "],\"address\":";
     AppendJsonString(out, application.address);
+    const auto values = OriginValues(origin);
+    for (std::size_t i = 0; i < OriginKeys.size(); ++i) {
+        out += ",\"";
+        out += OriginKeys.at(i);
+        out += "\":";
+        AppendJsonString(out, *values.at(i));
+    }
     out += "}\n";
     return out;
 }
@@ -109,22 +147,30 @@ std::string CsvHeader()
     std::string out = "path";
     for (const char* key : AnswerKeys)
         out += std::string(",") + key;
-    out += ",free_text,address\r\n";
+    out += ",free_text,address";
+    for (const char* key : OriginKeys)
+        out += std::string(",") + key;
+    out += "\r\n";
     return out;
 }
 
-std::string CsvRow(const QString& path, const Application& application)
+std::string CsvRow(const QString& path, const Application& application, const Origin& origin,
+                   CsvStyle style)
 {
     std::string out;
-    AppendCsvField(out, path);
+    AppendCsvField(out, path, style);
     for (const QString& answer : application.answers) {
         out += ',';
-        AppendCsvField(out, answer);
+        AppendCsvField(out, answer, style);
     }
     out += ',';
-    AppendCsvField(out, application.freeText.join(u'\n'));
+    AppendCsvField(out, application.freeText.join(u'\n'), style);
     out += ',';
-    AppendCsvField(out, application.address);
+    AppendCsvField(out, application.address, style);
+    for (const QString* value : OriginValues(origin)) {
+        out += ',';
+        AppendCsvField(out, *value, style);
+    }
     out += "\r\n";
     return out;
 }

@@ -6,17 +6,43 @@
 
 #include "app_file_reading.h"
 
+// Where a read application came from: the mail that carried it, when it
+// came in one, and the application it repeats, when it does.
+struct Origin {
+    QString from;      // the sender's address
+    QString date;      // RFC 3339
+    QString subject;   // decoded
+    QString messageId; // without angle brackets
+    QString source;    // the file, or the mailbox, the message's place and the part
+    QString repeats;   // the source of an earlier application of the same applicant
+    bool mail = false; // whether it came in a message
+};
+
+// How CSV fields are written.
+enum class CsvStyle {
+    Safe,  // for spreadsheets: a leading ' before = + - @ TAB CR; controls escaped
+    Exact, // for scripts: the values as they are
+};
+
 // The ways a read application is printed, UTF-8 each. `path` is the file's
-// name as given, "-" for standard input.
+// name as given (NameText of its bytes), "-" for standard input.
 
-// For a person: the file's name, then each caption with its answer, the free
-// text and the address. Control characters of the path are shown as '?'.
-std::string PlainBlock(const QString& path, const Application& application);
+// For a person: the file's name and the mail's head, then each caption with
+// its answer, the free text and the address. Characters that act on a
+// terminal are shown escaped (\xHH, \uHHHH).
+std::string PlainBlock(const QString& path, const Application& application,
+                       const Origin& origin = {});
 
-// One JSON object on one line.
-std::string JsonLine(const QString& path, const Application& application);
+// One JSON object on one line; every control, line separator and
+// bidirectional character escaped as \uHHHH, which JSON reads back exactly.
+std::string JsonLine(const QString& path, const Application& application,
+                     const Origin& origin = {});
 
 // RFC 4180: a header row, then one row per file; the free text's lines are
 // joined by LF inside their field.
 std::string CsvHeader();
-std::string CsvRow(const QString& path, const Application& application);
+std::string CsvRow(const QString& path, const Application& application, const Origin& origin = {},
+                   CsvStyle style = CsvStyle::Safe);
+
+// A field as CsvStyle::Safe writes it, before quoting.
+QString SpreadsheetSafe(const QString& value);

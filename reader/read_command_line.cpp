@@ -10,29 +10,46 @@ constexpr int UsageErrorStatus = 2;
 
 std::string HelpText()
 {
-    return "Usage: velmoran-read [--json | --csv] FILE...\n"
+    return "Usage: velmoran-read [--json | --csv | --csv-exact | --xlsx OUT] [--latest] FILE...\n"
            "       velmoran-read --help | --version\n"
            "\n"
            "Read application files (velmoran.app) as the application generator of\n"
-           "Velmoran Sylphade writes them and print their answers: for a person, as\n"
-           "JSON Lines or as CSV. A FILE of - is standard input; a directory stands for\n"
-           "the *.app files directly inside it, in name order.\n"
+           "Velmoran Sylphade writes them, and the mail they arrive in, and print their\n"
+           "answers: for a person, as JSON Lines, as CSV or as a spreadsheet. A FILE is an\n"
+           "application file, a message (.eml), an mbox, a Maildir or any directory (every\n"
+           "file directly inside it); - is standard input. What a file is, is told by its\n"
+           "content. Every application in every message is read: attachments whatever\n"
+           "their name, several in one mail, and applications pasted into the text.\n"
            "\n"
            "Options:\n"
-           "  --json     one JSON object per file, one per line\n"
-           "  --csv      a header row, then one row per file (RFC 4180)\n"
-           "  --help     print this help and exit\n"
-           "  --version  print the version and exit\n"
+           "  --json       one JSON object per application, one per line, exact\n"
+           "  --csv        a header row, then one row per application (RFC 4180), safe\n"
+           "               to open in a spreadsheet: a value that begins with = + - @,\n"
+           "               TAB or CR gets a leading ', control characters are escaped\n"
+           "  --csv-exact  the same CSV with the values as they are, for scripts\n"
+           "  --xlsx OUT   write a workbook to OUT: every answer a text cell\n"
+           "  --latest     keep only the newest application of each applicant (the same\n"
+           "               e-mail answer, or sender and nickname); rows that repeat an\n"
+           "               earlier application are always marked\n"
+           "  --help       print this help and exit\n"
+           "  --version    print the version and exit\n"
            "\n"
            "Files changed by a mail client (LF line ends, trailing spaces cut,\n"
-           "re-encoded as UTF-8) are read, with one note on stderr. A file that is not\n"
-           "an application file gives one line FILE:LINE: what was expected, and the\n"
-           "others are still read. Files over " +
+           "re-encoded as UTF-8, format=flowed, empty lines after the closing box) are\n"
+           "read, with one note on stderr. A file that is not an application file gives\n"
+           "one line FILE:LINE: what was expected, and the others are still read.\n"
+           "Application files and standard input over " +
            std::to_string(MaxAppFileSize / (1024 * 1024)) +
-           " MiB, FIFOs and devices are not read.\n"
+           " MiB, FIFOs and devices are not\n"
+           "read. Mailboxes of any size are read one message at a time: memory grows\n"
+           "with the largest message, not with the mailbox; an application file takes\n"
+           "up to about eight times its size in memory; one that does not fit is named,\n"
+           "and the others are still read. Characters that would act on a terminal are\n"
+           "shown escaped (\\xHH, \\uHHHH).\n"
            "\n"
-           "Exit status: 0 when every file was read, 1 when any could not be, 2 for a\n"
-           "usage error. The manual page velmoran-read(1) says more.\n";
+           "Exit status: 0 when every file was read and at least one application found,\n"
+           "1 when any could not be or none was found, 2 for a usage error. The manual\n"
+           "page velmoran-read(1) says more.\n";
 }
 
 ReadCommand Stop(int status, std::string out, std::string err)
@@ -69,10 +86,25 @@ ReadCommand ReadReaderCommandLine(std::span<char* const> args)
             return Stop(0, HelpText(), {});
         } else if (arg == "--version") {
             return Stop(0, "velmoran-read " VELMORAN_VERSION "\n", {});
-        } else if (arg == "--json" || arg == "--csv") {
-            const OutputFormat format = arg == "--json" ? OutputFormat::Json : OutputFormat::Csv;
+        } else if (arg == "--latest") {
+            command.latest = true;
+        } else if (arg == "--json" || arg == "--csv" || arg == "--csv-exact" || arg == "--xlsx" ||
+                   arg.starts_with("--xlsx=")) {
+            const OutputFormat format = arg == "--json"        ? OutputFormat::Json
+                                        : arg == "--csv"       ? OutputFormat::Csv
+                                        : arg == "--csv-exact" ? OutputFormat::Csv
+                                                               : OutputFormat::Xlsx;
             if (formatGiven && format != command.format)
-                return UsageError("--json and --csv do not go together");
+                return UsageError("--json, --csv and --xlsx do not go together");
+            if (arg == "--csv-exact")
+                command.csvStyle = CsvStyle::Exact;
+            if (arg == "--xlsx") {
+                if (i + 1 >= args.size())
+                    return UsageError("--xlsx needs the workbook's name");
+                command.xlsxPath = args[++i];
+            } else if (arg.starts_with("--xlsx=")) {
+                command.xlsxPath = arg.substr(7);
+            }
             command.format = format;
             formatGiven = true;
         } else {

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
-enum class OutputFormat { Plain, Json, Csv };
+#include "output_formats.h"
+
+enum class OutputFormat { Plain, Json, Csv, Xlsx };
 
 struct ReadCommand {
     bool run = true;    // go on and read the files
@@ -12,6 +14,9 @@ struct ReadCommand {
     std::string out;    // for stdout
     std::string err;    // for stderr
     OutputFormat format = OutputFormat::Plain;
+    CsvStyle csvStyle = CsvStyle::Safe;
+    std::string xlsxPath; // for OutputFormat::Xlsx
+    bool latest = false;  // only the newest application of each applicant
     std::vector<std::string> files;
 };
 

@@ -77,6 +77,39 @@ bool HasNonAscii(QByteArrayView bytes)
     return false;
 }
 
+// Whether Windows-1252 holds the character: the writer writes no other.
+bool InWindows1252(char32_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return true;
+    for (const char16_t high : HighCharacters)
+        if (high != 0 && high == c)
+            return true;
+    return false;
+}
+
+// The characters of a re-encoded text that its file could not have held
+// (a right-to-left override, a line separator, an emoji ...), as U+HHHH,
+// each once, the first few.
+QStringList Unwritable(const QString& text)
+{
+    constexpr qsizetype Shown = 8;
+    QStringList found;
+    for (const char32_t c : text.toUcs4()) {
+        if (InWindows1252(c))
+            continue;
+        const QString name = QStringLiteral("U+%1").arg(uint(c), 4, 16, QChar(u'0')).toUpper();
+        if (!found.contains(name)) {
+            if (found.size() == Shown) {
+                found << QStringLiteral("...");
+                break;
+            }
+            found << name;
+        }
+    }
+    return found;
+}
+
 // Decodes as Windows-1252 or as UTF-8; notes which, or fails.
 std::optional<QString> Decode(QByteArrayView bytes, TextLines& result, bool& replaced)
 {
@@ -86,6 +119,15 @@ std::optional<QString> Decode(QByteArrayView bytes, TextLines& result, bool& rep
     if (marked && invalid >= 0) {
         result.failure = LineFailure{LineOf(body, invalid), QStringLiteral("UTF-8 text after the "
                                                                            "byte order mark")};
+        return std::nullopt;
+    }
+    // Text that is UTF-8 up to a byte that is not (a character cut, a byte
+    // changed) stops being text there, not where Windows-1252 would misread
+    // the first character of its box.
+    if (!marked && invalid >= 0 && HasNonAscii(body.first(invalid))) {
+        result.failure = LineFailure{LineOf(body, invalid),
+                                     QStringLiteral("UTF-8 text as on the lines before, but a "
+                                                    "character is cut or is not UTF-8 here")};
         return std::nullopt;
     }
     if (marked || (invalid < 0 && HasNonAscii(body))) {
@@ -105,6 +147,10 @@ std::optional<QString> Decode(QByteArrayView bytes, TextLines& result, bool& rep
         if (latin1)
             result.notes << QStringLiteral("taken for Latin-1 when re-encoded: characters U+0080 "
                                            "to U+009F read as Windows-1252");
+        if (const QStringList foreign = Unwritable(text); !foreign.isEmpty())
+            result.notes << QStringLiteral("characters the program never writes, kept and shown "
+                                           "escaped where they would act on a terminal: ") +
+                                foreign.join(QStringLiteral(", "));
         return text;
     }
     QString text(body.size(), Qt::Uninitialized);

@@ -18,8 +18,10 @@ import tempfile
 
 READER, WRITER = os.path.abspath(sys.argv[1]), sys.argv[2]
 KEYS = ["path", "nickname", "country", "languages", "email", "heard_of_us", "apply_as",
-        "active_for", "output_per_month", "favourite_program", "best_at", "free_text", "address"]
+        "active_for", "output_per_month", "favourite_program", "best_at", "free_text", "address",
+        "from", "date", "subject", "message_id", "source", "repeats"]
 ANSWER_KEYS = KEYS[1:11]
+FORMULA_STARTS = ("=", "+", "-", "@", "\t", "\r")
 failures = []
 
 
@@ -49,7 +51,9 @@ with tempfile.TemporaryDirectory() as scratch:
     samples = os.path.join(scratch, "samples")
     os.mkdir(samples)
     subprocess.run([WRITER, samples, "60", "20261214"], check=True)
-    with open(os.path.join(samples, "expected.json"), encoding="utf-8") as f:
+    # What the writer stored goes beside the folder: the folder is read whole.
+    os.rename(os.path.join(samples, "expected.json"), os.path.join(scratch, "expected.json"))
+    with open(os.path.join(scratch, "expected.json"), encoding="utf-8") as f:
         expected = json.load(f)
     names = [e["file"] for e in expected]
 
@@ -64,20 +68,29 @@ with tempfile.TemporaryDirectory() as scratch:
         expect_record(record, exp, f"--json {exp['file']}")
     print(f"ok: --json of {len(records)} files read back by the json module")
 
-    # --- CSV: a header and one row per file, read back by the csv module. ---
-    status, out, err = read("--csv", samples)
-    check(status == 0, f"--csv DIR: exit {status}, stderr {err!r}")
-    rows = list(csv.reader(io.StringIO(out.decode("utf-8"), newline="")))
-    check(rows[0] == KEYS, f"--csv header is {rows[0]}")
-    check(len(rows) == len(expected) + 1, f"--csv gives {len(rows) - 1} rows")
-    for row, exp in zip(rows[1:], expected):
-        got = dict(zip(KEYS, row))
-        for key in ANSWER_KEYS + ["address"]:
-            check(got[key] == exp[key], f"--csv {exp['file']}: {key} is {got[key]!r}")
-        check(got["free_text"] == "\n".join(exp["free_text"]),
-              f"--csv {exp['file']}: free_text is {got['free_text']!r}")
-    check(out.count(b"\r\n") >= len(expected) + 1, "--csv rows do not end in CR LF")
-    print(f"ok: --csv of {len(rows) - 1} files read back by the csv module")
+    # --- CSV: a header and one row per file, read back by the csv module; exact
+    # with --csv-exact, and by default with a ' before what a spreadsheet
+    # would take for a formula. ---
+    for option in ("--csv-exact", "--csv"):
+        status, out, err = read(option, samples)
+        check(status == 0, f"{option} DIR: exit {status}, stderr {err!r}")
+        rows = list(csv.reader(io.StringIO(out.decode("utf-8"), newline="")))
+        check(rows[0] == KEYS, f"{option} header is {rows[0]}")
+        check(len(rows) == len(expected) + 1, f"{option} gives {len(rows) - 1} rows")
+        guarded = 0
+        for row, exp in zip(rows[1:], expected):
+            got = dict(zip(KEYS, row))
+            wanted = {key: exp[key] for key in ANSWER_KEYS + ["address"]}
+            wanted["free_text"] = "\n".join(exp["free_text"])
+            for key, value in wanted.items():
+                if option == "--csv" and value.startswith(FORMULA_STARTS):
+                    value = "'" + value
+                    guarded += 1
+                check(got[key] == value, f"{option} {exp['file']}: {key} is {got[key]!r}")
+        check(out.count(b"\r\n") >= len(expected) + 1, f"{option} rows do not end in CR LF")
+        print(f"ok: {option} of {len(rows) - 1} files read back by the csv module"
+              + (f", {guarded} values guarded by a leading '" if guarded else ""))
+    check(guarded > 0, "no value of the samples begins as a formula: the guard is untried")
 
     # --- Plain text: one block per file, the name first. ---
     status, out, err = read(os.path.join(samples, names[0]), os.path.join(samples, names[1]))
@@ -185,6 +198,34 @@ with tempfile.TemporaryDirectory() as scratch:
               f"hostile run: {line!r} does not match {path}{pattern}")
     print(f"ok: {len(wanted) - 2} broken or hostile files give one line each, two mangled ones "
           "one note each, exit 1, and the five good ones are printed")
+
+    # --- A legal 64 MiB file of 6.7 million free-text lines under an
+    # address-space limit it does not fit in: named, the files around it read
+    # and printed. ---
+    import resource
+    limit = 256 << 20  # the good files need far less, the huge one far more
+
+    def limited():
+        resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+
+    if "ASAN_OPTIONS" in os.environ:
+        # AddressSanitizer reserves terabytes of address space at start.
+        print("skipped under AddressSanitizer: the out-of-memory run needs an address-space limit")
+    else:
+        huge = put("huge.app", b"\r\n".join(
+            lines[:69] + [b"     - x"] + [b"       x"] * 6_700_000 + lines[closing:]))
+        check(os.path.getsize(huge) <= 64 << 20, "the huge file is over the limit")
+        done = subprocess.run([READER, "--json", good_copy, huge, lf], capture_output=True,
+                              timeout=120, preexec_fn=limited)
+        printed = [r["path"] for r in json_lines(done.stdout)]
+        check(done.returncode == 1 and printed == [good_copy, lf],
+              f"out of memory: exit {done.returncode}, printed {printed}")
+        check(done.stderr.decode() == f"{huge}: not enough memory to read it; not read\n"
+                                      f"{lf}: line ends are LF\n",
+              f"out of memory: stderr {done.stderr!r}")
+        os.remove(huge)
+        print("ok: a 64 MiB file that does not fit in memory is named; the files around it are "
+              "read")
 
     # --- The command line. ---
     status, out, err = read("--help")

@@ -209,6 +209,21 @@ void TestAppFileReader::mangled_data()
         << QStringList{QStringLiteral("no line end after the last line")} << answers
         << SampleFreeText;
 
+    QTest::newRow("empty lines after the box")
+        << Mangle([](QByteArray b) { return b + "\r\n\r\n"; })
+        << QStringList{QStringLiteral("empty lines after the closing box left out")} << answers
+        << SampleFreeText;
+    QStringList foreign = answers;
+    foreign[0] = QString::fromUtf16(u"Zep\u202Ehyr\u2028\u200B\U0001F600");
+    QTest::newRow("UTF-8 holding what Windows-1252 cannot")
+        << Mangle([](QByteArray b) {
+               return ToUtf8(b).replace("Zephyr", QByteArray("Zep\u202Ehyr\u2028\u200B\U0001F600"));
+           })
+        << QStringList{utf8, QStringLiteral("characters the program never writes, kept and shown "
+                                            "escaped where they would act on a terminal: U+202E, "
+                                            "U+2028, U+200B, U+1F600")}
+        << foreign << SampleFreeText;
+
     QStringList escaped = answers;
     escaped[0] = QStringLiteral("Zep?yr");
     QTest::newRow("an escape character") << ReplaceLine(40, "     - Zep\x1Byr")
@@ -292,8 +307,15 @@ void TestAppFileReader::broken_data()
         << Mangle([](QByteArray b) { return Joined(Lines(b).first(69)); }) << 70
         << "but the file ends";
     QTest::newRow("last line missing") << DropLine(85) << 84 << "the file's last line";
-    QTest::newRow("an empty line after the box")
-        << Mangle([](QByteArray b) { return b + "\r\n"; }) << 86 << "the file's last line";
+    QTest::newRow("a line after the box")
+        << Mangle([](QByteArray b) { return b + " \r\n"; }) << 86 << "the file's last line";
+    QTest::newRow("banner line one too long")
+        << ReplaceLine(5, QByteArray(79, ':')) << 5 << "banner line 5";
+    QTest::newRow("UTF-8 cut on line 70") << Mangle([](QByteArray b) {
+        QByteArray utf8 = ToUtf8(b);
+        const qsizetype at = utf8.indexOf("     - abc");
+        return utf8.insert(at + 8, "\xC3");
+    }) << 70 << "a character is cut";
     QTest::newRow("closing box changed")
         << ReplaceLine(
                83, " |  (All files archived in the *RAR format)                                  |")

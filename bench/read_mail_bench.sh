@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# velmoran-read on mailboxes: 1,250 to 10,000 messages in one mbox (each an
+# application attached in base64, about 100 MB at 10,000), next to cat of
+# the same mbox, to see the cost against reading the bytes and the time grow
+# with the count. Medians of BENCH_READ_ROUNDS (5) runs after one warm-up.
+# Usage: read_mail_bench.sh BUILD_DIR
+set -euo pipefail
+
+build=$(realpath "$1")
+repo=$(cd "$(dirname "$0")/.." && pwd)
+rounds=${BENCH_READ_ROUNDS:-5}
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+mkdir "$scratch/apps"
+"$build/tests/write_sample_apps" "$scratch/apps" 10000 1
+mapfile -t all < <(ls "$scratch"/apps/application-*.app)
+for count in 1250 2500 5000 10000; do
+    /usr/bin/python3 "$repo/bench/make_mbox.py" "$scratch/$count.mbox" "${all[@]:0:$count}"
+done
+
+median_ms() {
+    local times=() start end
+    "$@" >/dev/null 2>&1 || true
+    for _ in $(seq "$rounds"); do
+        start=$(date +%s%N)
+        "$@" >/dev/null 2>&1 || true
+        end=$(date +%s%N)
+        times+=($(((end - start) / 1000)))
+    done
+    printf '%s\n' "${times[@]}" | sort -n | awk '{t[NR] = $1} END {printf "%.1f", t[int((NR + 1) / 2)] / 1000}'
+}
+
+echo "Reading an mbox: one message per application, attached in base64;" \
+     "$(($(stat -c %s "$scratch/10000.mbox") / 1048576)) MiB at 10,000; medians of $rounds runs:"
+echo
+echo "| messages | MiB | cat (ms) | velmoran-read --json (ms) | ratio to cat | µs a message |"
+echo "|---:|---:|---:|---:|---:|---:|"
+first="" last="" ratio=""
+for count in 1250 2500 5000 10000; do
+    box="$scratch/$count.mbox"
+    cat_ms=$(median_ms cat "$box")
+    read_ms=$(median_ms "$build/velmoran-read" --json "$box")
+    per=$(awk -v t="$read_ms" -v n="$count" 'BEGIN {printf "%.1f", t * 1000 / n}')
+    ratio=$(awk -v r="$read_ms" -v c="$cat_ms" 'BEGIN {printf "%.1f", r / c}')
+    echo "| $count | $(($(stat -c %s "$box") / 1048576)) | $cat_ms | $read_ms | $ratio x | $per |"
+    [ -n "$first" ] || first=$per
+    last=$per
+done
+echo
+peak=$( { /usr/bin/time -f '%M' "$build/velmoran-read" --json "$scratch/10000.mbox" >/dev/null; } 2>&1 | tail -1)
+echo "Peak memory reading the 10,000-message mbox: $((peak / 1024)) MiB."
+awk -v ratio="$ratio" -v first="$first" -v last="$last" 'BEGIN {
+    printf "Goal: within 3 x of cat at 10,000 messages: %.1f x, %s.\n", ratio, ratio <= 3 ? "met" : "**not met**"
+    printf "Linear growth: %.2f x the time a message at 10,000 as at 1,250 (linear within 1.5 x: %s).\n",
+        last / first, last / first <= 1.5 ? "yes" : "**no**"
+}'

@@ -1,0 +1,221 @@
+#include "mail_messages.h"
+
+#include <gmime/gmime.h>
+
+#include <memory>
+#include <utility>
+
+#include "flowed_text.h"
+
+namespace {
+
+struct ObjectUnref {
+    void operator()(void* object) const { g_object_unref(object); }
+};
+template <typename T> using ObjectPtr = std::unique_ptr<T, ObjectUnref>;
+
+struct CharsFree {
+    void operator()(gchar* text) const { g_free(text); }
+};
+
+// GMime's tables, set up once for the process: once shut down, GMime
+// cannot be set up again (its charset tables stay gone), and a process may
+// read many mailboxes.
+void StartMime()
+{
+    static const bool started = (g_mime_init(), true);
+    (void)started;
+}
+
+QString Text(const char* utf8)
+{
+    return utf8 ? QString::fromUtf8(utf8) : QString();
+}
+
+bool IsOneOf(const char* value, std::initializer_list<const char*> names)
+{
+    if (!value)
+        return false;
+    for (const char* name : names)
+        if (g_ascii_strcasecmp(value, name) == 0)
+            return true;
+    return false;
+}
+
+QByteArray Decoded(GMimePart* part)
+{
+    GMimeDataWrapper* content = g_mime_part_get_content(part);
+    if (!content)
+        return {};
+    const ObjectPtr<GMimeStream> memory(g_mime_stream_mem_new());
+    g_mime_data_wrapper_write_to_stream(content, memory.get());
+    const GByteArray* array = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(memory.get()));
+    return QByteArray(reinterpret_cast<const char*>(array->data), qsizetype(array->len));
+}
+
+std::optional<MailPart> ApplicationPart(GMimePart* part, int number)
+{
+    MailPart found;
+    found.number = number;
+    found.bytes = Decoded(part);
+    GMimeObject* object = GMIME_OBJECT(part);
+    GMimeContentType* type = g_mime_object_get_content_type(object);
+    const bool text = type && g_mime_content_type_is_type(type, "text", "plain");
+    if (text && IsOneOf(g_mime_object_get_content_type_parameter(object, "format"), {"flowed"})) {
+        const bool delSp =
+            IsOneOf(g_mime_object_get_content_type_parameter(object, "delsp"), {"yes"});
+        found.bytes = Unflowed(found.bytes, delSp);
+        found.notes << (delSp ? QStringLiteral("sent as format=flowed with DelSp: lines joined")
+                              : QStringLiteral("sent as format=flowed: lines joined"));
+    }
+    if (!HasApplicationMarks(found.bytes))
+        return std::nullopt;
+    const char* charset = g_mime_object_get_content_type_parameter(object, "charset");
+    if (IsOneOf(charset, {"utf-8", "utf8", "us-ascii"}) &&
+        !QByteArrayView(found.bytes).isValidUtf8())
+        found.notes << QStringLiteral(
+                           "labelled charset=%1, but its bytes are not: read as they are")
+                           .arg(QString::fromLatin1(charset));
+    found.name = Text(g_mime_part_get_filename(part));
+    return found;
+}
+
+// Every leaf part, depth first in the message's order, without recursion:
+// a mail may nest its multiparts as deep as it likes.
+void CollectParts(GMimeObject* top, MailMessage& message)
+{
+    std::vector<std::pair<GMimeObject*, int>> pending{{top, 0}};
+    int leaves = 0;
+    bool tooDeep = false;
+    while (!pending.empty()) {
+        const auto [object, depth] = pending.back();
+        pending.pop_back();
+        if (!object)
+            continue;
+        if (GMIME_IS_MULTIPART(object) || GMIME_IS_MESSAGE_PART(object)) {
+            if (depth >= MaxPartDepth) {
+                tooDeep = true;
+                continue;
+            }
+            if (GMIME_IS_MESSAGE_PART(object)) {
+                GMimeMessage* inner = g_mime_message_part_get_message(GMIME_MESSAGE_PART(object));
+                if (inner)
+                    pending.emplace_back(g_mime_message_get_mime_part(inner), depth + 1);
+                continue;
+            }
+            GMimeMultipart* multipart = GMIME_MULTIPART(object);
+            for (int i = g_mime_multipart_get_count(multipart) - 1; i >= 0; --i)
+                pending.emplace_back(g_mime_multipart_get_part(multipart, i), depth + 1);
+        } else if (GMIME_IS_PART(object)) {
+            if (auto part = ApplicationPart(GMIME_PART(object), ++leaves))
+                message.parts.push_back(std::move(*part));
+        }
+    }
+    if (tooDeep)
+        message.notes
+            << QStringLiteral("parts nested more than %1 deep were not searched").arg(MaxPartDepth);
+}
+
+MailMessage Read(GMimeMessage* mime)
+{
+    MailMessage message;
+    if (InternetAddressList* from = g_mime_message_get_from(mime)) {
+        for (int i = 0; i < internet_address_list_length(from) && message.from.isEmpty(); ++i) {
+            InternetAddress* address = internet_address_list_get_address(from, i);
+            if (INTERNET_ADDRESS_IS_MAILBOX(address))
+                message.from =
+                    Text(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(address)));
+        }
+    }
+    if (GDateTime* date = g_mime_message_get_date(mime)) {
+        const std::unique_ptr<gchar, CharsFree> text(
+            g_date_time_format(date, "%Y-%m-%dT%H:%M:%S%:z"));
+        message.date = Text(text.get());
+        message.time = g_date_time_to_unix(date);
+    }
+    message.subject = Text(g_mime_message_get_subject(mime));
+    message.messageId = Text(g_mime_message_get_message_id(mime));
+    CollectParts(g_mime_message_get_mime_part(mime), message);
+    return message;
+}
+
+std::string ReadStream(GMimeStream* stream, ContentKind kind, const EachMessage& each)
+{
+    const ObjectPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream));
+    const bool mbox = kind == ContentKind::Mbox;
+    g_mime_parser_set_format(parser.get(), mbox ? GMIME_FORMAT_MBOX : GMIME_FORMAT_MESSAGE);
+    int number = 0;
+    while (!g_mime_parser_eos(parser.get())) {
+        const ObjectPtr<GMimeMessage> mime(g_mime_parser_construct_message(parser.get(), nullptr));
+        if (!mime)
+            return number == 0 ? "not a message that can be read"
+                               : "what follows message " + std::to_string(number) +
+                                     " is not a message; not read";
+        each(Read(mime.get()), ++number);
+        if (!mbox)
+            break;
+    }
+    return {};
+}
+
+} // namespace
+
+bool HasApplicationMarks(QByteArrayView bytes)
+{
+    return bytes.indexOf("a p p - f i l e") >= 0 ||
+           bytes.indexOf("E-Mail this application file to") >= 0;
+}
+
+ContentKind KindOfContent(QByteArrayView head)
+{
+    if (head.startsWith("From ") && head.indexOf('\n') > 5)
+        return ContentKind::Mbox;
+    // Header fields up to the first empty line: a name of printable ASCII
+    // but ':', a colon; among them one that a message always has.
+    bool known = false;
+    qsizetype at = 0;
+    while (at < head.size()) {
+        const qsizetype end = head.indexOf('\n', at);
+        if (end < 0)
+            break; // the head may end inside a line
+        QByteArrayView line = head.sliced(at, end - at);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const bool first = at == 0;
+        at = end + 1;
+        if (line.isEmpty())
+            break;
+        if (line.front() == ' ' || line.front() == '\t') {
+            if (first)
+                return ContentKind::Other; // a folded line cannot come first
+            continue;
+        }
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0)
+            return ContentKind::Other;
+        for (const char c : line.first(colon))
+            if (c <= ' ' || c > '~')
+                return ContentKind::Other;
+        const QByteArray name = line.first(colon).toByteArray().toLower();
+        known = known || name == "from" || name == "date" || name == "message-id" ||
+                name == "mime-version" || name == "received" || name == "return-path" ||
+                name == "delivered-to";
+    }
+    return known ? ContentKind::Message : ContentKind::Other;
+}
+
+std::string ReadMessages(int fd, ContentKind kind, const EachMessage& each)
+{
+    StartMime();
+    const ObjectPtr<GMimeStream> stream(g_mime_stream_fs_new(fd));
+    g_mime_stream_fs_set_owner(GMIME_STREAM_FS(stream.get()), FALSE);
+    return ReadStream(stream.get(), kind, each);
+}
+
+std::string ReadMessages(QByteArrayView bytes, ContentKind kind, const EachMessage& each)
+{
+    StartMime();
+    const ObjectPtr<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(
+        reinterpret_cast<const char*>(bytes.data()), size_t(bytes.size())));
+    return ReadStream(stream.get(), kind, each);
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Mail as it arrives: an mbox, or one message (a Maildir holds one per
+// file). GMime parses the MIME structure, undoes the transfer encodings and
+// decodes headers and file names; what is looked for here is the parts that
+// hold an application.
+
+inline constexpr int MaxPartDepth = 64; // multiparts nested deeper are not searched
+
+// A part whose content carries an application's marks.
+struct MailPart {
+    QByteArray bytes;  // the content with its transfer encoding undone, charset untouched
+    QString name;      // its file name, when it has one
+    int number = 0;    // among the message's leaf parts, from 1
+    QStringList notes; // how it was made ready: flowed text joined, a charset that lies
+};
+
+struct MailMessage {
+    QString from;      // the first sender's address
+    QString date;      // RFC 3339, empty when the message has no date
+    qint64 time = 0;   // seconds since the epoch, when dated
+    QString subject;   // decoded
+    QString messageId; // without angle brackets
+    std::vector<MailPart> parts;
+    QStringList notes; // what of the message was not searched
+};
+
+enum class ContentKind { Mbox, Message, Other };
+
+// What a file's first bytes say it is: an mbox starts with a "From " line,
+// a message with header fields among which one every message has.
+ContentKind KindOfContent(QByteArrayView head);
+
+// Calls `each` for each message read, from 1; returns why reading stopped
+// early, empty when it reached the end. `fd` is not closed.
+using EachMessage = std::function<void(MailMessage&&, int number)>;
+std::string ReadMessages(int fd, ContentKind kind, const EachMessage& each);
+std::string ReadMessages(QByteArrayView bytes, ContentKind kind, const EachMessage& each);
+
+// Whether bytes hold an application's marks (its title or its closing
+// box's address line), and so are worth reading as one.
+bool HasApplicationMarks(QByteArrayView bytes);
