@@ -5,6 +5,8 @@
 # Medians of BENCH_READ_ROUNDS (5) runs after one warm-up, output to /dev/null.
 # Usage: read_bench.sh BUILD_DIR
 set -euo pipefail
+# shellcheck source=median_ms.sh
+. "$(dirname "${BASH_SOURCE[0]}")/median_ms.sh"
 
 build=$(realpath "$1")
 rounds=${BENCH_READ_ROUNDS:-5}
@@ -15,18 +17,6 @@ trap 'rm -rf "$scratch"' EXIT
 cd "$scratch"
 mapfile -t all < <(ls application-*.app)
 
-# median_ms COMMAND...: the median wall time of the command in milliseconds.
-median_ms() {
-    local times=() start end
-    "$@" >/dev/null 2>&1 || true
-    for _ in $(seq "$rounds"); do
-        start=$(date +%s%N)
-        "$@" >/dev/null 2>&1 || true
-        end=$(date +%s%N)
-        times+=($(((end - start) / 1000)))
-    done
-    printf '%s\n' "${times[@]}" | sort -n | awk '{t[NR] = $1} END {printf "%.1f", t[int((NR + 1) / 2)] / 1000}'
-}
 
 bytes=$(cat "${all[@]}" | wc -c)
 echo "Reading application files: ${#all[@]} files of $((bytes / ${#all[@]})) bytes on average" \

@@ -5,6 +5,8 @@
 # with the count. Medians of BENCH_READ_ROUNDS (5) runs after one warm-up.
 # Usage: read_mail_bench.sh BUILD_DIR
 set -euo pipefail
+# shellcheck source=median_ms.sh
+. "$(dirname "${BASH_SOURCE[0]}")/median_ms.sh"
 
 build=$(realpath "$1")
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,17 +21,6 @@ for count in 1250 2500 5000 10000; do
     /usr/bin/python3 "$repo/bench/make_mbox.py" "$scratch/$count.mbox" "${all[@]:0:$count}"
 done
 
-median_ms() {
-    local times=() start end
-    "$@" >/dev/null 2>&1 || true
-    for _ in $(seq "$rounds"); do
-        start=$(date +%s%N)
-        "$@" >/dev/null 2>&1 || true
-        end=$(date +%s%N)
-        times+=($(((end - start) / 1000)))
-    done
-    printf '%s\n' "${times[@]}" | sort -n | awk '{t[NR] = $1} END {printf "%.1f", t[int((NR + 1) / 2)] / 1000}'
-}
 
 echo "Reading an mbox: one message per application, attached in base64;" \
      "$(($(stat -c %s "$scratch/10000.mbox") / 1048576)) MiB at 10,000; medians of $rounds runs:"

@@ -112,7 +112,7 @@ for bus in stopped-bus silent-bus; do
     waited=$((($(date +%s%N) - started) / 1000000))
     [ "$waited" -le 5000 ] || fail "$bus: the window came after $waited ms"
     grep -q '^velmoran: the session bus does not answer' "$work/log" || fail "$bus: no note on stderr"
-    xdotool windowfocus --sync "$window"
+    focus_window "$window"
     xdotool key Return Tab  # begin, then the answer field
     xdotool type --delay 5 "Zephyr"
     xdotool key Tab         # the next button's focus mark

@@ -39,14 +39,9 @@ start_limited() {
         env TMPDIR="$work/tmp" SDL_AUDIODRIVER=dummy prlimit --nproc="$2" "$velmoran" \
         >"$work/log" 2>"$work/err") &
     app_pid=$!
+    window=$(wait_for_window "$app_pid" 50) && return 0
     window=""
-    for _ in $(seq 50); do
-        window=$(xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | head -n 1 || true)
-        [ -n "$window" ] && return 0
-        kill -0 "$app_pid" 2>/dev/null || return 0
-        sleep 0.1
-    done
-    fail "limit $2: neither a window nor an end within 5 s: $(cat "$work/err")"
+    ! kill -0 "$app_pid" 2>/dev/null || fail "limit $2: neither a window nor an end within 5 s: $(cat "$work/err")"
 }
 
 # ended_clearly WHAT: the program ended at once with one line and status 1.
@@ -74,7 +69,7 @@ for limit in 1 2 3 4 5 6; do
     # SIGTERM with the focus mark drawn on a picture button.
     start_limited "term-$limit" "$limit"
     [ -n "$window" ] || fail "limit $limit: the second run had no window: $(cat "$work/err")"
-    xdotool windowfocus --sync "$window"
+    focus_window "$window"
     xdotool key Return Tab # begin, then the answer field
     xdotool type --delay 5 "Zephyr"
     xdotool key Tab        # to the next button: its focus mark

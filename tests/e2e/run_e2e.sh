@@ -111,7 +111,7 @@ done
 # the window is up. Tab and Shift+Tab in an answer move the focus and put
 # nothing into it. ---
 start_app keys
-xdotool windowfocus --sync "$window"
+focus_window "$window"
 xdotool key Return          # begin has the focus
 xdotool key Tab             # to the answer field, first in the tab order
 xdotool type --delay 5 "Zeph"

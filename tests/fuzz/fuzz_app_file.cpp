@@ -9,31 +9,7 @@
 
 #include "app_file_reading.h"
 #include "output_formats.h"
-
-namespace {
-
-bool IsValidUtf8(const std::string& text)
-{
-    return QByteArrayView(text.data(), qsizetype(text.size())).isValidUtf8();
-}
-
-bool HasControl(const std::string& text, const std::string& allowed)
-{
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte < 0x20 || byte == 0x7F) && allowed.find(c) == std::string::npos)
-            return true;
-    }
-    return false;
-}
-
-void Require(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
-
-} // namespace
+#include "printed_checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -48,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string csv = CsvRow(path, *reading.application);
     const std::string plain = PlainBlock(path, *reading.application);
     Require(IsValidUtf8(json) && IsValidUtf8(csv) && IsValidUtf8(plain));
-    Require(!HasControl(json, "\n") && json.find('\n') == json.size() - 1);
-    Require(!HasControl(csv, "\r\n") && !HasControl(plain, "\n"));
+    Require(!HasControl(json, "\n", false) && json.find('\n') == json.size() - 1);
+    Require(!HasControl(csv, "\r\n", false) && !HasControl(plain, "\n", false));
     return 0;
 }

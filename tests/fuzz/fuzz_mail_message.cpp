@@ -13,36 +13,7 @@
 #include "flowed_text.h"
 #include "mail_messages.h"
 #include "output_formats.h"
-
-namespace {
-
-bool IsValidUtf8(const std::string& text)
-{
-    return QByteArrayView(text.data(), qsizetype(text.size())).isValidUtf8();
-}
-
-// C0 but `allowed`, DEL, and C1 as UTF-8 (C2 80 to C2 9F).
-bool HasControl(const std::string& text, const std::string& allowed)
-{
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if ((byte < 0x20 || byte == 0x7F) && allowed.find(text[i]) == std::string::npos)
-            return true;
-        if (byte == 0xC2 && i + 1 < text.size() &&
-            static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-            static_cast<unsigned char>(text[i + 1]) <= 0x9F)
-            return true;
-    }
-    return false;
-}
-
-void Require(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
-
-} // namespace
+#include "printed_checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -74,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::string csv = CsvRow(path, *reading.application, origin);
             const std::string plain = PlainBlock(path, *reading.application, origin);
             Require(IsValidUtf8(json) && IsValidUtf8(csv) && IsValidUtf8(plain));
-            Require(!HasControl(json, "\n") && json.find('\n') == json.size() - 1);
-            Require(!HasControl(csv, "\r\n") && !HasControl(plain, "\n"));
+            Require(!HasControl(json, "\n", true) && json.find('\n') == json.size() - 1);
+            Require(!HasControl(csv, "\r\n", true) && !HasControl(plain, "\n", true));
         }
     });
     return 0;

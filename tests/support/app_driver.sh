@@ -83,7 +83,7 @@ no_scratch_tune_left() {
 # finish_by_keyboard: from the welcome page, ten answers and two lines of
 # free text typed, then finish pressed, all by keyboard.
 finish_by_keyboard() {
-    xdotool windowfocus --sync "$window"
+    focus_window "$window"
     xdotool key Return          # begin
     xdotool key Tab             # to the answer field
     for answer in "Zephyr" "Finland" "Finnish, English" "zephyr@example.example" "at a demo party" \

@@ -15,11 +15,11 @@ start_x_server() {
     export DISPLAY=":$number"
 }
 
-# wait_for_window PID: prints the id of the first visible window of PID;
-# fails when PID ends or no window comes within 30 s.
+# wait_for_window PID [TENTHS]: prints the id of the first visible window
+# of PID; fails when PID ends or no window comes within TENTHS/10 s (30 s).
 wait_for_window() {
     local window
-    for _ in $(seq 300); do
+    for _ in $(seq "${2:-300}"); do
         window=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n 1 || true)
         if [ -n "$window" ]; then
             echo "$window"
@@ -41,4 +41,10 @@ start_window_manager() {
     openbox --sm-disable >"$2" 2>&1 &
     wm_pid=$!
     "$1" 60 || { echo "openbox did not manage a window within 60 s (its log: $2)" >&2; return 1; }
+}
+
+# focus_window WINDOW: gives it the keyboard focus and waits until it has
+# it, 10 s at most.
+focus_window() {
+    timeout 10 xdotool windowfocus --sync "$1" || { echo "the window did not take the focus within 10 s" >&2; return 1; }
 }
