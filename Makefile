@@ -88,7 +88,7 @@ bench: deps
 	@tools/install-packages.sh $(BENCH_PACKAGES)
 	@cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(BENCH_DIR) -j $(JOBS) --target velmoran paced_velmoran minimal_window plain_player \
-	    launch_probe bench_table finish_time velmoran-read write_sample_apps
+	    launch_probe bench_table finish_time velmoran-read write_sample_apps mime_floor
 	bench/run_bench.sh $(BENCH_DIR)
 
 # Rebuilds the pictures and tunes in resources/ from their sources in tools/.

@@ -12,6 +12,14 @@ QStringView WithoutTrailingSpaces(QStringView text)
     return text.first(end);
 }
 
+bool IsArtCharacter(char16_t c)
+{
+    for (const QChar art : ArtCharacters)
+        if (art == c)
+            return true;
+    return false;
+}
+
 // Holds the lines and remembers whether any matched only once its trailing
 // spaces were taken as cut.
 class LineReader {
@@ -74,7 +82,7 @@ private:
         if (drawn.isEmpty() || line.size() > BoxWidth)
             return false;
         for (const QChar c : drawn)
-            if (!ArtCharacters.contains(c))
+            if (!IsArtCharacter(c.unicode()))
                 return false;
         if (line.size() == BoxWidth)
             return true;

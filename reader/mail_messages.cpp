@@ -144,6 +144,9 @@ std::string ReadStream(GMimeStream* stream, ContentKind kind, const EachMessage&
     const ObjectPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream));
     const bool mbox = kind == ContentKind::Mbox;
     g_mime_parser_set_format(parser.get(), mbox ? GMIME_FORMAT_MBOX : GMIME_FORMAT_MESSAGE);
+    // Each part's content copied as the parser passes it, instead of kept as
+    // a window on the file to seek back to when decoded: one pass, no seeks.
+    g_mime_parser_set_persist_stream(parser.get(), FALSE);
     int number = 0;
     while (!g_mime_parser_eos(parser.get())) {
         const ObjectPtr<GMimeMessage> mime(g_mime_parser_construct_message(parser.get(), nullptr));

@@ -33,24 +33,20 @@ std::string Utf8(const QString& text)
 
 void AppendJsonString(std::string& out, const QString& text)
 {
-    QString escaped;
-    escaped.reserve(text.size() + 2);
-    escaped += u'"';
-    for (const QChar c : text) {
-        const char16_t code = c.unicode();
-        if (code == u'"' || code == u'\\') {
-            escaped += u'\\';
-            escaped += c;
-        } else if (ActsOnTerminal(code)) {
+    out += '"';
+    AppendEscaped(
+        out, text, [](char16_t c) { return c == u'"' || c == u'\\' || ActsOnTerminal(c); },
+        [](std::string& into, char16_t c) {
+            if (c == u'"' || c == u'\\') {
+                into += '\\';
+                into += char(c);
+                return;
+            }
             char hex[8];
-            std::snprintf(hex, sizeof hex, "\\u%04x", unsigned(code));
-            escaped += QLatin1StringView(hex);
-        } else {
-            escaped += c;
-        }
-    }
-    escaped += u'"';
-    out += escaped.toStdString();
+            std::snprintf(hex, sizeof hex, "\\u%04x", unsigned(c));
+            into += hex;
+        });
+    out += '"';
 }
 
 void AppendCsvField(std::string& out, const QString& text, CsvStyle style)

@@ -5,31 +5,21 @@
 
 #include <cstdio>
 
-bool ActsOnTerminal(char32_t c)
-{
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || (c >= 0x200B && c <= 0x200F) ||
-           (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x2069) || c == 0xFEFF ||
-           (c >= 0xFFF9 && c <= 0xFFFB);
-}
-
 std::string ShownText(const QString& text, char16_t keep)
 {
-    QString shown;
-    shown.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t code = c.unicode();
-        if (code == keep || !ActsOnTerminal(code)) {
-            shown += c;
-            continue;
-        }
-        char escaped[8];
-        if (code < 0x80)
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", unsigned(code));
-        else
-            std::snprintf(escaped, sizeof escaped, "\\u%04X", unsigned(code));
-        shown += QLatin1StringView(escaped);
-    }
-    return shown.toStdString();
+    std::string shown;
+    shown.reserve(std::size_t(text.size()));
+    AppendEscaped(
+        shown, text, [keep](char16_t c) { return (keep == 0 || c != keep) && ActsOnTerminal(c); },
+        [](std::string& out, char16_t c) {
+            char escaped[8];
+            if (c < 0x80)
+                std::snprintf(escaped, sizeof escaped, "\\x%02X", unsigned(c));
+            else
+                std::snprintf(escaped, sizeof escaped, "\\u%04X", unsigned(c));
+            out += escaped;
+        });
+    return shown;
 }
 
 QString NameText(std::string_view bytes)

@@ -1,6 +1,8 @@
 #include "text_lines.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -31,18 +33,31 @@ qsizetype LineOf(QByteArrayView bytes, qsizetype offset)
     return bytes.first(offset).count('\n') + 1;
 }
 
+// Where from `from` on the first byte of 0x80 or above is, or the size:
+// eight bytes at a time, as most of any text is ASCII.
+qsizetype NextNonAscii(QByteArrayView bytes, qsizetype from)
+{
+    constexpr std::uint64_t HighBits = 0x8080808080808080u;
+    qsizetype i = from;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, bytes.data() + i, sizeof eight);
+        if (eight & HighBits)
+            break;
+    }
+    while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80)
+        ++i;
+    return i;
+}
+
 // The offset of the first byte that is not part of well-formed UTF-8
 // (shortest form, no surrogates, at most U+10FFFF); -1 when all are.
 qsizetype FirstInvalidUtf8(QByteArrayView bytes)
 {
     const qsizetype size = bytes.size();
-    for (qsizetype i = 0; i < size;) {
+    for (qsizetype i = NextNonAscii(bytes, 0); i < size; i = NextNonAscii(bytes, i)) {
         const auto byte = [&](qsizetype at) { return static_cast<unsigned char>(bytes[at]); };
         const unsigned char lead = byte(i);
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
         qsizetype length = 0;
         unsigned char low = 0x80; // the range of the byte after the lead
         unsigned char high = 0xBF;
@@ -71,10 +86,7 @@ qsizetype FirstInvalidUtf8(QByteArrayView bytes)
 
 bool HasNonAscii(QByteArrayView bytes)
 {
-    for (const char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return true;
-    return false;
+    return NextNonAscii(bytes, 0) < bytes.size();
 }
 
 // Whether Windows-1252 holds the character: the writer writes no other.
@@ -153,12 +165,13 @@ std::optional<QString> Decode(QByteArrayView bytes, TextLines& result, bool& rep
                                 foreign.join(QStringLiteral(", "));
         return text;
     }
-    QString text(body.size(), Qt::Uninitialized);
-    QChar* out = text.data();
-    for (const char c : body) {
-        const char16_t decoded = FromWindows1252(static_cast<unsigned char>(c));
-        replaced = replaced || (decoded == u'?' && c != '?');
-        *out++ = QChar(decoded);
+    // Latin-1 for every byte, then the bytes where Windows-1252 differs.
+    QString text = QString::fromLatin1(body);
+    for (QChar& c : text) {
+        if (IsHigh(c.unicode())) {
+            c = QChar(FromWindows1252(c.unicode()));
+            replaced = replaced || c == u'?';
+        }
     }
     return text;
 }
