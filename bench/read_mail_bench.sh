@@ -2,7 +2,10 @@
 # velmoran-read on mailboxes: 1,250 to 10,000 messages in one mbox (each an
 # application attached in base64, about 100 MB at 10,000), next to cat of
 # the same mbox, to see the cost against reading the bytes and the time grow
-# with the count. Medians of BENCH_READ_ROUNDS (5) runs after one warm-up.
+# with the count; and next to mime_floor, GMime alone as the reader uses it
+# (every message built, every part decoded, no application looked for), the
+# floor under any reader built on it. Medians of BENCH_READ_ROUNDS (5) runs
+# after one warm-up.
 # Usage: read_mail_bench.sh BUILD_DIR
 set -euo pipefail
 # shellcheck source=median_ms.sh
@@ -25,24 +28,28 @@ done
 echo "Reading an mbox: one message per application, attached in base64;" \
      "$(($(stat -c %s "$scratch/10000.mbox") / 1048576)) MiB at 10,000; medians of $rounds runs:"
 echo
-echo "| messages | MiB | cat (ms) | velmoran-read --json (ms) | ratio to cat | µs a message |"
-echo "|---:|---:|---:|---:|---:|---:|"
-first="" last="" ratio=""
+echo "| messages | MiB | cat (ms) | GMime alone (ms) | velmoran-read --json (ms) | ratio to cat | GMime alone to cat | ratio to GMime alone | µs a message |"
+echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+first="" last="" ratio="" floor_ratio="" own=""
 for count in 1250 2500 5000 10000; do
     box="$scratch/$count.mbox"
     cat_ms=$(median_ms cat "$box")
+    floor_ms=$(median_ms "$build/bench/mime_floor" "$box")
     read_ms=$(median_ms "$build/velmoran-read" --json "$box")
     per=$(awk -v t="$read_ms" -v n="$count" 'BEGIN {printf "%.1f", t * 1000 / n}')
     ratio=$(awk -v r="$read_ms" -v c="$cat_ms" 'BEGIN {printf "%.1f", r / c}')
-    echo "| $count | $(($(stat -c %s "$box") / 1048576)) | $cat_ms | $read_ms | $ratio x | $per |"
+    floor_ratio=$(awk -v f="$floor_ms" -v c="$cat_ms" 'BEGIN {printf "%.1f", f / c}')
+    own=$(awk -v r="$read_ms" -v f="$floor_ms" 'BEGIN {printf "%.2f", r / f}')
+    echo "| $count | $(($(stat -c %s "$box") / 1048576)) | $cat_ms | $floor_ms | $read_ms | $ratio x | $floor_ratio x | $own x | $per |"
     [ -n "$first" ] || first=$per
     last=$per
 done
 echo
 peak=$( { /usr/bin/time -f '%M' "$build/velmoran-read" --json "$scratch/10000.mbox" >/dev/null; } 2>&1 | tail -1)
 echo "Peak memory reading the 10,000-message mbox: $((peak / 1024)) MiB."
-awk -v ratio="$ratio" -v first="$first" -v last="$last" 'BEGIN {
+awk -v ratio="$ratio" -v floor="$floor_ratio" -v own="$own" -v first="$first" -v last="$last" 'BEGIN {
     printf "Goal: within 3 x of cat at 10,000 messages: %.1f x, %s.\n", ratio, ratio <= 3 ? "met" : "**not met**"
+    printf "GMime alone, with nothing of the reader: %.1f x cat; the reader: %.2f x GMime alone.\n", floor, own
     printf "Linear growth: %.2f x the time a message at 10,000 as at 1,250 (linear within 1.5 x: %s).\n",
         last / first, last / first <= 1.5 ? "yes" : "**no**"
 }'
