@@ -43,8 +43,7 @@ void DecodeLeaves(GMimeObject* top, Counts& counts)
                 continue;
             const ObjectPtr<GMimeStream> memory(g_mime_stream_mem_new());
             g_mime_data_wrapper_write_to_stream(content, memory.get());
-            counts.decoded +=
-                g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(memory.get()))->len;
+            counts.decoded += g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(memory.get()))->len;
         }
     }
 }
