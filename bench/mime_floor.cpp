@@ -1,7 +1,8 @@
 // The floor under reading a mailbox: GMime alone, set up as velmoran-read
-// sets it up (the file read once, one message at a time), building every
-// message, reading the four header fields the reader shows and decoding
-// every leaf part into memory. Nothing looks for or reads an application.
+// sets it up (one message at a time, each part a window on the file),
+// building every message, reading the four header fields the reader shows
+// and decoding every leaf part into memory. Nothing looks for or reads an
+// application.
 // Usage: mime_floor MBOX; prints the messages and decoded bytes it saw.
 #include <gmime/gmime.h>
 
@@ -67,7 +68,6 @@ int main(int argc, char** argv)
         const ObjectPtr<GMimeStream> stream(g_mime_stream_fs_new(fd)); // owns fd
         const ObjectPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
         g_mime_parser_set_format(parser.get(), GMIME_FORMAT_MBOX);
-        g_mime_parser_set_persist_stream(parser.get(), FALSE);
         while (!g_mime_parser_eos(parser.get())) {
             const ObjectPtr<GMimeMessage> message(
                 g_mime_parser_construct_message(parser.get(), nullptr));

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "flowed_text.h"
+#include "input_files.h"
 
 namespace {
 
@@ -80,6 +81,27 @@ std::optional<MailPart> ApplicationPart(GMimePart* part, int number)
     return found;
 }
 
+// The part's content as sent, before its transfer encoding is undone, is
+// never smaller than what decoding it gives: a part whose content is over
+// the largest application read is not decoded at all. -1 when unknown.
+gint64 SentSize(GMimePart* part)
+{
+    GMimeDataWrapper* content = g_mime_part_get_content(part);
+    GMimeStream* stream = content ? g_mime_data_wrapper_get_stream(content) : nullptr;
+    return stream ? g_mime_stream_length(stream) : -1;
+}
+
+QString PartNumbers(const std::vector<int>& numbers)
+{
+    constexpr std::size_t Shown = 10;
+    QStringList shown;
+    for (std::size_t i = 0; i < numbers.size() && i < Shown; ++i)
+        shown << QString::number(numbers.at(i));
+    if (numbers.size() > Shown)
+        shown << QStringLiteral("...");
+    return shown.join(QStringLiteral(", "));
+}
+
 // Every leaf part, depth first in the message's order, without recursion:
 // a mail may nest its multiparts as deep as it likes.
 void CollectParts(GMimeObject* top, MailMessage& message)
@@ -87,6 +109,7 @@ void CollectParts(GMimeObject* top, MailMessage& message)
     std::vector<std::pair<GMimeObject*, int>> pending{{top, 0}};
     int leaves = 0;
     bool tooDeep = false;
+    std::vector<int> tooLarge;
     while (!pending.empty()) {
         const auto [object, depth] = pending.back();
         pending.pop_back();
@@ -107,13 +130,23 @@ void CollectParts(GMimeObject* top, MailMessage& message)
             for (int i = g_mime_multipart_get_count(multipart) - 1; i >= 0; --i)
                 pending.emplace_back(g_mime_multipart_get_part(multipart, i), depth + 1);
         } else if (GMIME_IS_PART(object)) {
-            if (auto part = ApplicationPart(GMIME_PART(object), ++leaves))
+            GMimePart* leaf = GMIME_PART(object);
+            if (SentSize(leaf) > MaxAppFileSize)
+                tooLarge.push_back(++leaves);
+            else if (auto part = ApplicationPart(leaf, ++leaves))
                 message.parts.push_back(std::move(*part));
         }
     }
     if (tooDeep)
         message.notes
             << QStringLiteral("parts nested more than %1 deep were not searched").arg(MaxPartDepth);
+    if (!tooLarge.empty())
+        message.notes << QStringLiteral("%1 %2 larger than the %3 MiB an application may be, "
+                                        "not searched")
+                             .arg(tooLarge.size() == 1 ? QStringLiteral("part")
+                                                       : QStringLiteral("parts"),
+                                  PartNumbers(tooLarge))
+                             .arg(MaxAppFileSize / (1024 * 1024));
 }
 
 MailMessage Read(GMimeMessage* mime)
@@ -144,9 +177,6 @@ std::string ReadStream(GMimeStream* stream, ContentKind kind, const EachMessage&
     const ObjectPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream));
     const bool mbox = kind == ContentKind::Mbox;
     g_mime_parser_set_format(parser.get(), mbox ? GMIME_FORMAT_MBOX : GMIME_FORMAT_MESSAGE);
-    // Each part's content copied as the parser passes it, instead of kept as
-    // a window on the file to seek back to when decoded: one pass, no seeks.
-    g_mime_parser_set_persist_stream(parser.get(), FALSE);
     int number = 0;
     while (!g_mime_parser_eos(parser.get())) {
         const ObjectPtr<GMimeMessage> mime(g_mime_parser_construct_message(parser.get(), nullptr));

@@ -42,10 +42,13 @@ std::string HelpText()
            std::to_string(MaxAppFileSize / (1024 * 1024)) +
            " MiB, FIFOs and devices are not\n"
            "read. Mailboxes of any size are read one message at a time: memory grows\n"
-           "with the largest message, not with the mailbox; an application file takes\n"
-           "up to about eight times its size in memory; one that does not fit is named,\n"
-           "and the others are still read. Characters that would act on a terminal are\n"
-           "shown escaped (\\xHH, \\uHHHH).\n"
+           "with the largest message, not with the mailbox; a part of a message over\n"
+           "the same " +
+           std::to_string(MaxAppFileSize / (1024 * 1024)) +
+           " MiB as sent is named and not searched. An application file\n"
+           "takes up to about eight times its size in memory; one that does not fit is\n"
+           "named, and the others are still read. Characters that would act on a\n"
+           "terminal are shown escaped (\\xHH, \\uHHHH).\n"
            "\n"
            "Exit status: 0 when every file was read and at least one application found,\n"
            "1 when any could not be or none was found, 2 for a usage error. The manual\n"

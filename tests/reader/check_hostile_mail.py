@@ -2,9 +2,10 @@
 """velmoran-read on hostile mail, made on the fly in a scratch folder: a
 message nested 1,000 multiparts deep, one of 10,000 parts, one with a 60 MB
 base64 line, broken boundaries, encoded words and file names holding ESC,
-BEL and C1 controls, and an mbox of 1 GiB. Each comes between good messages
-in one mbox: it gives a clear line or is read, nothing hangs (a timeout),
-memory stays bounded (an address-space limit), no other message is lost.
+BEL and C1 controls, a part of 100 MB, and an mbox of 1 GiB. Each comes
+between good messages in one mbox: it gives a clear line or is read, nothing
+hangs (a timeout), memory stays bounded (an address-space limit, and the
+peak the big part leaves), no other message is lost.
 A failing run keeps its scratch folder and prints where it is.
 
 Usage: check_hostile_mail.py VELMORAN_READ WRITE_SAMPLE_APPS
@@ -17,6 +18,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 READER, WRITER = os.path.abspath(sys.argv[1]), sys.argv[2]
 ADDRESS_SPACE = 1 << 30  # 1 GiB: far less than the 1 GiB mailbox, or all of a hostile message
@@ -41,6 +43,29 @@ def read(*args, timeout=120):
         check(False, f"{args}: no answer within {timeout} s")
         return -1, b"", ""
     return done.returncode, done.stdout, done.stderr.decode("utf-8", "replace")
+
+
+def peak_of_read(*args, timeout=120):
+    """Runs the reader on files, not pipes, and waits for it itself, to have
+    its own peak resident memory (KiB) from wait4."""
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        child = subprocess.Popen([READER, *args], stdout=out, stderr=err, preexec_fn=limited)
+        deadline = time.monotonic() + timeout
+        while True:
+            pid, status, usage = os.wait4(child.pid, os.WNOHANG)
+            if pid:
+                break
+            if time.monotonic() > deadline:
+                child.kill()
+                os.wait4(child.pid, 0)
+                check(False, f"{args}: no answer within {timeout} s")
+                return -1, b"", "", 0
+            time.sleep(0.05)
+        child.returncode = os.waitstatus_to_exitcode(status)
+        out.seek(0)
+        err.seek(0)
+        return (child.returncode, out.read(), err.read().decode("utf-8", "replace"),
+                usage.ru_maxrss)
 
 
 def controls_in(text):
@@ -149,6 +174,28 @@ check("Hi \\x1B]0;pwned\\x07 \\x1B[2J \\u009B31m" in text, "plain: the subject n
 check("(evil\\x1B]0;x\\x07\\x1B[31m\\u009B.app)" in text, "plain: the file name not escaped")
 print(f"ok: {len(cases)} hostile messages among {len(goods)} good ones: every good one read, "
       "clear lines, controls escaped, under a 1 GiB address-space limit")
+
+# A part of 100 MB as sent, before the application in the same mail: the
+# part is named and never decoded (decoding it would hold some 75 MB), the
+# application after it is read.
+big_part = os.path.join(scratch, "big-part.mbox")
+with open(big_part, "wb") as f:
+    f.write(good(1))
+    f.write(message(2, 'multipart/mixed; boundary="b"',
+                    b"--b\nContent-Type: application/octet-stream\n"
+                    b"Content-Transfer-Encoding: base64\n\n" +
+                    base64.encodebytes(os.urandom(75_000_000)) + b"--b\n" + attached() +
+                    b"--b--\n"))
+    f.write(good(3))
+status, out, err, peak = peak_of_read("--json", big_part)
+ids = [json.loads(line)["message_id"] for line in out.decode("utf-8").splitlines()]
+check(status == 0 and ids == ["1@hostile.example", "2@hostile.example", "3@hostile.example"],
+      f"100 MB part: exit {status}, read {ids}, stderr {err[:300]}")
+check("message 2: part 1 larger than the 64 MiB an application may be, not searched" in err,
+      f"the big part gives no line: {err[:300]}")
+check(0 < peak < 48 * 1024, f"reading past a 100 MB part took {peak // 1024} MiB at its peak")
+os.remove(big_part)
+print(f"ok: a part of 100 MB named and passed by, {peak // 1024} MiB at the peak")
 
 # An mbox of 1 GiB: one message at a time, the application at its end found.
 big = os.path.join(scratch, "big.mbox")
