@@ -2,13 +2,13 @@
 
 #include <QFile>
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
 #include "notification_probe.h"
 #include "printable_path.h"
+#include "program_folder.h"
 #include "spawn_detached.h"
 
 namespace {
@@ -19,12 +19,9 @@ constexpr auto ProbePatience = std::chrono::milliseconds(1000);
 // package puts it (bin/../libexec/velmoran).
 QByteArray NoticeProgram()
 {
-    char self[PATH_MAX] = {};
-    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0)
+    const QByteArray folder = ProgramFolder();
+    if (folder.isEmpty())
         return {};
-    const QByteArray exe(self, length);
-    const QByteArray folder = exe.left(exe.lastIndexOf('/'));
     for (const QByteArray& candidate :
          {folder + "/velmoran-notice", folder + "/../libexec/velmoran/velmoran-notice"})
         if (::access(candidate.constData(), X_OK) == 0)

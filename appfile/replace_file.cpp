@@ -94,8 +94,6 @@ off_t FileSize(int descriptor)
     return ::fstat(descriptor, &info) == 0 ? info.st_size : 0;
 }
 
-// Rewrites the file where it stands: space first, then the bytes over the
-// old ones from the start, then the length, then the disk.
 WrittenFile IdentityOf(int descriptor)
 {
     struct stat info {};
@@ -104,6 +102,8 @@ WrittenFile IdentityOf(int descriptor)
     return {info.st_dev, info.st_ino};
 }
 
+// Rewrites the file where it stands: space first, then the bytes over the
+// old ones from the start, then the length, then the disk.
 WrittenFile WriteInPlace(const std::string& target, const std::string& name,
                          const QByteArray& bytes, int createError)
 {

@@ -8,7 +8,6 @@
 #include <QDBusConnection>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -16,6 +15,7 @@
 #include "application_address.h"
 #include "held_file.h"
 #include "private_copy.h"
+#include "program_folder.h"
 #include "saved_notice.h"
 #include "session_bus_seam.h"
 #include "timer_clock.h"
@@ -43,12 +43,10 @@ bool Sandboxed()
 // build puts beside the helper; installed, the icon's name.
 QString BuildTreeIcon()
 {
-    char self[PATH_MAX] = {};
-    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0)
+    const QByteArray folder = ProgramFolder();
+    if (folder.isEmpty())
         return {};
-    const QByteArray exe(self, length);
-    const QByteArray picture = exe.left(exe.lastIndexOf('/')) + "/velmoran-notice.png";
+    const QByteArray picture = folder + "/velmoran-notice.png";
     if (::access(picture.constData(), R_OK) != 0)
         return {};
     return QStringLiteral("file://") + QString::fromLatin1(picture.toPercentEncoding("/"));

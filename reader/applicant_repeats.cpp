@@ -25,14 +25,14 @@ QString ApplicantRepeats::repeatedBy(const QString& email, const QString& sender
             applicant = byKey_.value(key, -1);
     const bool repeat = applicant >= 0;
     if (!repeat) {
-        applicant = int(applicants_.size());
-        applicants_.push_back({source});
+        applicant = int(firstSources_.size());
+        firstSources_.push_back(source);
     }
     for (const QString& key : keys)
         if (!key.isEmpty() && !byKey_.contains(key))
             byKey_.insert(key, applicant);
     last_ = applicant;
-    return repeat ? applicants_.at(std::size_t(applicant)).firstSource : QString();
+    return repeat ? firstSources_.at(std::size_t(applicant)) : QString();
 }
 
 std::vector<bool> NewestOfEach(const std::vector<Dated>& applications)

@@ -22,11 +22,8 @@ public:
     int lastApplicant() const { return last_; }
 
 private:
-    struct Applicant {
-        QString firstSource;
-    };
     QHash<QString, int> byKey_;
-    std::vector<Applicant> applicants_;
+    std::vector<QString> firstSources_; // by applicant
     int last_ = -1;
 };
 

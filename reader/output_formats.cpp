@@ -66,11 +66,11 @@ void AppendCsvField(std::string& out, const QString& text, CsvStyle style)
     out += '"';
 }
 
-std::string HeadLine(const char* caption, const QString& value)
+// A caption padded to the answers' column, then the value.
+std::string HeadLine(std::string caption, const QString& value)
 {
-    std::string line = caption;
-    line.resize(CaptionColumn, ' ');
-    return line + ShownText(value) + '\n';
+    caption.resize(CaptionColumn, ' ');
+    return caption + ShownText(value) + '\n';
 }
 
 } // namespace
@@ -95,17 +95,12 @@ std::string PlainBlock(const QString& path, const Application& application, cons
     }
     if (!origin.repeats.isEmpty())
         out += HeadLine("Repeats", origin.repeats);
-    for (int i = 0; i < AnswerCount; ++i) {
-        std::string caption = Utf8(CaptionLine(i + 1).trimmed());
-        caption.resize(CaptionColumn, ' ');
-        out += caption + ShownText(application.answers.at(std::size_t(i))) + '\n';
-    }
+    for (int i = 0; i < AnswerCount; ++i)
+        out += HeadLine(Utf8(CaptionLine(i + 1).trimmed()), application.answers.at(std::size_t(i)));
     out += Utf8(CaptionLine(AnswerCount + 1).trimmed()) + '\n';
     for (const QString& line : application.freeText)
         out += "  " + ShownText(line) + '\n';
-    std::string sentTo = "Sent to";
-    sentTo.resize(CaptionColumn, ' ');
-    out += sentTo + ShownText(application.address) + "\n\n";
+    out += HeadLine("Sent to", application.address) + '\n';
     return out;
 }
 

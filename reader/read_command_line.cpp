@@ -93,10 +93,10 @@ ReadCommand ReadReaderCommandLine(std::span<char* const> args)
             command.latest = true;
         } else if (arg == "--json" || arg == "--csv" || arg == "--csv-exact" || arg == "--xlsx" ||
                    arg.starts_with("--xlsx=")) {
-            const OutputFormat format = arg == "--json"        ? OutputFormat::Json
-                                        : arg == "--csv"       ? OutputFormat::Csv
-                                        : arg == "--csv-exact" ? OutputFormat::Csv
-                                                               : OutputFormat::Xlsx;
+            const OutputFormat format = arg == "--json" ? OutputFormat::Json
+                                        : arg == "--csv" || arg == "--csv-exact"
+                                            ? OutputFormat::Csv
+                                            : OutputFormat::Xlsx;
             if (formatGiven && format != command.format)
                 return UsageError("--json, --csv and --xlsx do not go together");
             if (arg == "--csv-exact")

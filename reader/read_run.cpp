@@ -77,10 +77,11 @@ public:
 
     int run()
     {
-        if (command_.format == OutputFormat::Xlsx)
-            workbook_ = std::make_unique<XlsxWorkbook>(command_.xlsxPath, Headers(),
-                                                       int(Headers().indexOf(u"free_text")));
-        else if (command_.format == OutputFormat::Csv)
+        if (command_.format == OutputFormat::Xlsx) {
+            const QStringList headers = Headers();
+            workbook_ = std::make_unique<XlsxWorkbook>(command_.xlsxPath, headers,
+                                                       int(headers.indexOf(u"free_text")));
+        } else if (command_.format == OutputFormat::Csv)
             write(CsvHeader());
         for (const std::string& argument : command_.files)
             readArgument(argument);
@@ -173,7 +174,7 @@ private:
             const ContentKind kind = KindOfContent(
                 QByteArrayView(*loaded.bytes).first(std::min(loaded.bytes->size(), HeadSize)));
             if (kind != ContentKind::Other)
-                return readMessages(path, kind, [&](const EachMessage& each) {
+                return readMessages(path, name, kind, [&](const EachMessage& each) {
                     return ReadMessages(*loaded.bytes, kind, each);
                 });
             return readApplication(*loaded.bytes, name, FileOrigin(name), {}, 0);
@@ -190,7 +191,7 @@ private:
         const QByteArray head = HeadOf(opened.fd.get(), HeadSize);
         const ContentKind kind = KindOfContent(head);
         if (kind != ContentKind::Other)
-            return readMessages(path, kind, [&](const EachMessage& each) {
+            return readMessages(path, name, kind, [&](const EachMessage& each) {
                 return ReadMessages(opened.fd.get(), kind, each);
             });
         if (!named && !HasApplicationMarks(head)) {
@@ -206,9 +207,9 @@ private:
     }
 
     template <typename Reading>
-    void readMessages(const std::string& path, ContentKind kind, const Reading& reading)
+    void readMessages(const std::string& path, const QString& name, ContentKind kind,
+                      const Reading& reading)
     {
-        const QString name = NameText(path);
         const bool mbox = kind == ContentKind::Mbox;
         std::vector<int> empty;
         const std::string stopped = reading([&](MailMessage&& message, int number) {

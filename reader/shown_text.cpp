@@ -1,9 +1,10 @@
 #include "shown_text.h"
 
 #include <QByteArrayView>
-#include <QStringDecoder>
 
 #include <cstdio>
+
+#include "text_lines.h"
 
 std::string ShownText(const QString& text, char16_t keep)
 {
@@ -24,34 +25,18 @@ std::string ShownText(const QString& text, char16_t keep)
 
 QString NameText(std::string_view bytes)
 {
-    const QByteArrayView view(bytes.data(), qsizetype(bytes.size()));
-    if (view.isValidUtf8())
-        return QString::fromUtf8(view);
+    QByteArrayView rest(bytes.data(), qsizetype(bytes.size()));
     QString text;
-    qsizetype i = 0;
-    while (i < view.size()) {
-        // The longest well-formed piece from here, then one byte escaped.
-        qsizetype end = i;
-        qsizetype good = i;
-        while (end < view.size()) {
-            const auto lead = static_cast<unsigned char>(view[end]);
-            const qsizetype length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-            if (end + length > view.size() || !view.sliced(end, length).isValidUtf8())
-                break;
-            end += length;
-            good = end;
-        }
-        text += QString::fromUtf8(view.sliced(i, good - i));
-        if (good < view.size()) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X",
-                          unsigned(static_cast<unsigned char>(view[good])));
-            text += QLatin1StringView(escaped);
-            ++good;
-        }
-        i = good;
+    // Each well-formed piece as it is, then the one byte that ends it escaped.
+    for (qsizetype bad = FirstInvalidUtf8(rest); bad >= 0; bad = FirstInvalidUtf8(rest)) {
+        text += QString::fromUtf8(rest.first(bad));
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\x%02X",
+                      unsigned(static_cast<unsigned char>(rest[bad])));
+        text += QLatin1StringView(escaped);
+        rest = rest.sliced(bad + 1);
     }
-    return text;
+    return text + QString::fromUtf8(rest);
 }
 
 std::string ShownName(std::string_view bytes)

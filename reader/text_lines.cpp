@@ -50,40 +50,6 @@ qsizetype NextNonAscii(QByteArrayView bytes, qsizetype from)
     return i;
 }
 
-// The offset of the first byte that is not part of well-formed UTF-8
-// (shortest form, no surrogates, at most U+10FFFF); -1 when all are.
-qsizetype FirstInvalidUtf8(QByteArrayView bytes)
-{
-    const qsizetype size = bytes.size();
-    for (qsizetype i = NextNonAscii(bytes, 0); i < size; i = NextNonAscii(bytes, i)) {
-        const auto byte = [&](qsizetype at) { return static_cast<unsigned char>(bytes[at]); };
-        const unsigned char lead = byte(i);
-        qsizetype length = 0;
-        unsigned char low = 0x80; // the range of the byte after the lead
-        unsigned char high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            low = lead == 0xE0 ? 0xA0 : 0x80;
-            high = lead == 0xED ? 0x9F : 0xBF;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF;
-        } else {
-            return i;
-        }
-        if (i + length > size || byte(i + 1) < low || byte(i + 1) > high)
-            return i;
-        for (qsizetype k = 2; k < length; ++k)
-            if (byte(i + k) < 0x80 || byte(i + k) > 0xBF)
-                return i;
-        i += length;
-    }
-    return -1;
-}
-
 bool HasNonAscii(QByteArrayView bytes)
 {
     return NextNonAscii(bytes, 0) < bytes.size();
@@ -240,4 +206,36 @@ TextLines SplitTextLines(QByteArrayView bytes)
         result.notes << QStringLiteral("control characters and bytes Windows-1252 does not "
                                        "define read as '?'");
     return result;
+}
+
+qsizetype FirstInvalidUtf8(QByteArrayView bytes)
+{
+    const qsizetype size = bytes.size();
+    for (qsizetype i = NextNonAscii(bytes, 0); i < size; i = NextNonAscii(bytes, i)) {
+        const auto byte = [&](qsizetype at) { return static_cast<unsigned char>(bytes[at]); };
+        const unsigned char lead = byte(i);
+        qsizetype length = 0;
+        unsigned char low = 0x80; // the range of the byte after the lead
+        unsigned char high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return i;
+        }
+        if (i + length > size || byte(i + 1) < low || byte(i + 1) > high)
+            return i;
+        for (qsizetype k = 2; k < length; ++k)
+            if (byte(i + k) < 0x80 || byte(i + k) > 0xBF)
+                return i;
+        i += length;
+    }
+    return -1;
 }

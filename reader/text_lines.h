@@ -31,3 +31,7 @@ struct TextLines {
 // the writer makes them, with a note. NUL bytes, UTF-16 and CR-only line
 // ends are failures.
 TextLines SplitTextLines(QByteArrayView bytes);
+
+// The offset of the first byte that is not part of well-formed UTF-8
+// (shortest form, no surrogates, at most U+10FFFF); -1 when all are.
+qsizetype FirstInvalidUtf8(QByteArrayView bytes);

@@ -7,22 +7,15 @@
 // and one applicant who applies twice.
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <array>
 #include <cstdio>
+#include <vector>
 
-#include "app_file_format.h"
-#include "random_application.h"
+#include "expected_applications.h"
+#include "questionnaire.h"
 
 namespace {
-
-constexpr std::array<const char*, OneLineQuestionCount> Keys = {
-    "nickname",   "country",          "languages",         "email",   "heard_of_us", "apply_as",
-    "active_for", "output_per_month", "favourite_program", "best_at",
-};
 
 struct CorpusApplication {
     const char* file;
@@ -69,12 +62,6 @@ const std::array<CorpusApplication, 7>& Corpus()
     return corpus;
 }
 
-bool Write(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -85,7 +72,7 @@ int main(int argc, char** argv)
     }
     const QDir dir(QFile::decodeName(argv[1]));
     const QString address = QStringLiteral("apply@velmoran.example");
-    QJsonArray expected;
+    ExpectedApplications files(dir);
     for (const CorpusApplication& corpus : Corpus()) {
         AnswerList answers;
         QStringList freeText;
@@ -94,21 +81,12 @@ int main(int argc, char** argv)
         for (const char16_t* line : corpus.freeText)
             freeText << QString::fromUtf16(line);
         const QString name = QString::fromLatin1(corpus.file) + QStringLiteral(".app");
-        if (!Write(dir.filePath(name), AppFileBytes(answers, freeText, address))) {
+        if (!files.write(name, answers, freeText, address)) {
             std::fprintf(stderr, "write_corpus_apps: cannot write %s\n", qPrintable(name));
             return 1;
         }
-        QJsonObject object{{"file", name}, {"address", address}};
-        for (int question = 1; question <= OneLineQuestionCount; ++question)
-            object.insert(QLatin1StringView(Keys.at(std::size_t(question - 1))),
-                          AsStored(answers[question]));
-        QJsonArray lines;
-        for (const QString& line : freeText)
-            lines.append(AsStored(line));
-        object.insert(QStringLiteral("free_text"), lines);
-        expected.append(object);
     }
-    if (!Write(dir.filePath(QStringLiteral("expected.json")), QJsonDocument(expected).toJson())) {
+    if (!files.finish()) {
         std::fputs("write_corpus_apps: cannot write expected.json\n", stderr);
         return 1;
     }
