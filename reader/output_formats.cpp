@@ -7,23 +7,6 @@
 
 namespace {
 
-// The names of the answers in JSON and CSV, in the file's order.
-constexpr std::array<const char*, AnswerCount> AnswerKeys = {
-    "nickname",   "country",          "languages",         "email",   "heard_of_us", "apply_as",
-    "active_for", "output_per_month", "favourite_program", "best_at",
-};
-
-// What a mail adds, after the file's own keys.
-constexpr std::array<const char*, 6> OriginKeys = {
-    "from", "date", "subject", "message_id", "source", "repeats",
-};
-
-std::array<const QString*, 6> OriginValues(const Origin& origin)
-{
-    return {&origin.from,      &origin.date,   &origin.subject,
-            &origin.messageId, &origin.source, &origin.repeats};
-}
-
 constexpr int CaptionColumn = 51;
 
 std::string Utf8(const QString& text)
@@ -86,48 +69,51 @@ QString SpreadsheetSafe(const QString& value)
 std::string PlainBlock(const QString& path, const Application& application, const Origin& origin)
 {
     std::string out = "==> " + ShownText(path) + " <==\n";
-    if (origin.mail) {
-        out += HeadLine("From", origin.from);
-        out += HeadLine("Date", origin.date);
-        out += HeadLine("Subject", origin.subject);
-        out += HeadLine("Message-ID", origin.messageId);
-        out += HeadLine("Source", origin.source);
-    }
-    if (!origin.repeats.isEmpty())
-        out += HeadLine("Repeats", origin.repeats);
-    for (int i = 0; i < AnswerCount; ++i)
-        out += HeadLine(Utf8(CaptionLine(i + 1).trimmed()), application.answers.at(std::size_t(i)));
-    out += Utf8(CaptionLine(AnswerCount + 1).trimmed()) + '\n';
-    for (const QString& line : application.freeText)
-        out += "  " + ShownText(line) + '\n';
-    out += HeadLine("Sent to", application.address) + '\n';
+    const auto each = [&](ColumnGroup group, const auto& line) {
+        for (const Column& column : Columns())
+            if (column.group == group)
+                line(column, ColumnText(column, path, application, origin));
+    };
+    if (origin.mail)
+        each(ColumnGroup::Traces, [&](const Column& column, const QString& value) {
+            out += HeadLine(std::string(column.name), value);
+        });
+    each(ColumnGroup::Marks, [&](const Column& column, const QString& value) {
+        if (!value.isEmpty())
+            out += HeadLine(std::string(column.name), value);
+    });
+    each(ColumnGroup::Answers, [&](const Column& column, const QString&) {
+        if (column.field == Field::FreeText) {
+            out += Utf8(ColumnCaption(column)) + '\n';
+            for (const QString& line : application.freeText)
+                out += "  " + ShownText(line) + '\n';
+        } else {
+            out += HeadLine(Utf8(ColumnCaption(column)),
+                            ColumnText(column, path, application, origin));
+        }
+    });
+    out += '\n';
     return out;
 }
 
 std::string JsonLine(const QString& path, const Application& application, const Origin& origin)
 {
-    std::string out = "{\"path\":";
-    AppendJsonString(out, path);
-    for (int i = 0; i < AnswerCount; ++i) {
-        out += ",\"";
-        out += AnswerKeys.at(std::size_t(i));
+    std::string out;
+    for (const Column& column : Columns()) {
+        out += out.empty() ? "{\"" : ",\"";
+        out += column.key;
         out += "\":";
-        AppendJsonString(out, application.answers.at(std::size_t(i)));
-    }
-    out += ",\"free_text\":[";
-    for (qsizetype i = 0; i < application.freeText.size(); ++i) {
-        if (i > 0)
-            out += ',';
-        AppendJsonString(out, application.freeText.at(i));
-    }
-    out += "],\"address\":";
-    AppendJsonString(out, application.address);
-    const auto values = OriginValues(origin);
-    for (std::size_t i = 0; i < OriginKeys.size(); ++i) {
-        out += ",\"";
-        out += OriginKeys.at(i);
-        out += "\":";
-        AppendJsonString(out, *values.at(i));
+        if (column.field != Field::FreeText) {
+            AppendJsonString(out, ColumnText(column, path, application, origin));
+            continue;
+        }
+        out += '[';
+        for (qsizetype i = 0; i < application.freeText.size(); ++i) {
+            if (i > 0)
+                out += ',';
+            AppendJsonString(out, application.freeText.at(i));
+        }
+        out += ']';
     }
     out += "}\n";
     return out;
@@ -135,12 +121,9 @@ std::string JsonLine(const QString& path, const Application& application, const 
 
 std::string CsvHeader()
 {
-    std::string out = "path";
-    for (const char* key : AnswerKeys)
-        out += std::string(",") + key;
-    out += ",free_text,address";
-    for (const char* key : OriginKeys)
-        out += std::string(",") + key;
+    std::string out;
+    for (const Column& column : Columns())
+        out += (out.empty() ? "" : ",") + std::string(column.key);
     out += "\r\n";
     return out;
 }
@@ -149,18 +132,10 @@ std::string CsvRow(const QString& path, const Application& application, const Or
                    CsvStyle style)
 {
     std::string out;
-    AppendCsvField(out, path, style);
-    for (const QString& answer : application.answers) {
-        out += ',';
-        AppendCsvField(out, answer, style);
-    }
-    out += ',';
-    AppendCsvField(out, application.freeText.join(u'\n'), style);
-    out += ',';
-    AppendCsvField(out, application.address, style);
-    for (const QString* value : OriginValues(origin)) {
-        out += ',';
-        AppendCsvField(out, *value, style);
+    for (const Column& column : Columns()) {
+        if (!out.empty())
+            out += ',';
+        AppendCsvField(out, ColumnText(column, path, application, origin), style);
     }
     out += "\r\n";
     return out;

@@ -4,19 +4,7 @@
 
 #include <string>
 
-#include "app_file_reading.h"
-
-// Where a read application came from: the mail that carried it, when it
-// came in one, and the application it repeats, when it does.
-struct Origin {
-    QString from;      // the sender's address
-    QString date;      // RFC 3339
-    QString subject;   // decoded
-    QString messageId; // without angle brackets
-    QString source;    // the file, or the mailbox, the message's place and the part
-    QString repeats;   // the source of an earlier application of the same applicant
-    bool mail = false; // whether it came in a message
-};
+#include "output_columns.h"
 
 // How CSV fields are written.
 enum class CsvStyle {

@@ -1,0 +1,173 @@
+#include "input_reading.h"
+
+#include <new>
+
+#include "app_file_reading.h"
+#include "input_files.h"
+#include "mail_origins.h"
+#include "pasted_text.h"
+#include "shown_text.h"
+
+namespace {
+
+// How much of a file is looked at to tell what it is.
+constexpr qsizetype HeadSize = 64 * 1024;
+
+bool EndsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+std::string BaseName(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
+void InputReading::readArgument(const std::string& argument)
+{
+    const ArgumentFiles files = FilesOf(argument);
+    if (!files.problem.empty()) {
+        notes_.fail(ShownName(argument) + ": " + files.problem);
+        return;
+    }
+    if (files.directory && files.paths.empty()) {
+        notes_.note(ShownName(argument) +
+                    (files.maildir ? ": a Maildir with no messages" : ": holds no files"));
+        return;
+    }
+    std::vector<std::string> neither;
+    for (const std::string& path : files.paths) {
+        if (files.directory && !files.maildir && IsDirectory(path) && IsMaildir(path)) {
+            readArgument(path);
+            continue;
+        }
+        guarded(path, files.directory, neither);
+    }
+    if (!neither.empty()) {
+        std::string names;
+        for (const std::string& name : neither)
+            names += (names.empty() ? "" : ", ") + ShownName(name);
+        notes_.note(ShownName(argument) +
+                    ": neither application files nor messages, not read: " + names);
+    }
+}
+
+void InputReading::guarded(const std::string& path, bool listed, std::vector<std::string>& neither)
+{
+    try {
+        readFile(path, listed, neither);
+    } catch (const std::bad_alloc&) {
+        notes_.fail(ShownName(path) + ": not enough memory to read it; not read");
+    }
+}
+
+void InputReading::readFile(const std::string& path, bool listed, std::vector<std::string>& neither)
+{
+    // A file a directory holds is read when it is a message or an
+    // application; one whose name says it is an application is read as one
+    // whatever it holds, so that its fault is named.
+    const bool named = !listed || EndsWith(path, ".app");
+    const QString name = NameText(path);
+    if (path == StandardInputName) {
+        const LoadedFile loaded = LoadFile(path);
+        if (!loaded.bytes)
+            return notes_.fail(ShownName(path) + ": " + loaded.problem);
+        const ContentKind kind = KindOfContent(
+            QByteArrayView(*loaded.bytes).first(std::min(loaded.bytes->size(), HeadSize)));
+        if (kind != ContentKind::Other)
+            return readMessages(path, name, kind, [&](const EachMessage& each) {
+                return ReadMessages(*loaded.bytes, kind, each);
+            });
+        return readApplication(*loaded.bytes, name, FileOrigin(name), {}, 0);
+    }
+
+    const OpenedFile opened = OpenRegularFile(path);
+    if (!opened.problem.empty()) {
+        if (!named && opened.problem.find("cannot read") == std::string::npos)
+            neither.push_back(BaseName(path));
+        else
+            notes_.fail(ShownName(path) + ": " + opened.problem);
+        return;
+    }
+    const QByteArray head = HeadOf(opened.fd.get(), HeadSize);
+    const ContentKind kind = KindOfContent(head);
+    if (kind != ContentKind::Other)
+        return readMessages(path, name, kind, [&](const EachMessage& each) {
+            return ReadMessages(opened.fd.get(), kind, each);
+        });
+    if (!named && !HasApplicationMarks(head)) {
+        neither.push_back(BaseName(path));
+        return;
+    }
+    if (opened.size > MaxAppFileSize)
+        return notes_.fail(ShownName(path) + ": " + TooLarge(opened.size));
+    const LoadedFile loaded = ReadWhole(opened.fd.get(), opened.size);
+    if (!loaded.bytes)
+        return notes_.fail(ShownName(path) + ": " + loaded.problem);
+    readApplication(*loaded.bytes, name, FileOrigin(name), {}, 0);
+}
+
+template <typename Reading>
+void InputReading::readMessages(const std::string& path, const QString& name, ContentKind kind,
+                                const Reading& reading)
+{
+    const bool mbox = kind == ContentKind::Mbox;
+    std::vector<int> empty;
+    const std::string stopped = reading([&](MailMessage&& message, int number) {
+        const QString where = MessagePlace(name, mbox, number);
+        if (!message.notes.isEmpty())
+            notes_.note(ShownText(where) + ": " + ShownText(message.notes.join(u"; ")));
+        if (message.parts.empty())
+            empty.push_back(number);
+        for (const MailPart& part : message.parts)
+            readApplication(part.bytes, name, MailOrigin(message, part, where), part.notes,
+                            message.time);
+    });
+    if (!stopped.empty())
+        notes_.fail(ShownName(path) + ": " + stopped);
+    if (!empty.empty()) {
+        if (!mbox) {
+            notes_.note(ShownName(path) + ": a message with no application in it");
+            return;
+        }
+        std::string numbers;
+        for (std::size_t i = 0; i < empty.size() && i < 20; ++i)
+            numbers += (i == 0 ? "" : ", ") + std::to_string(empty.at(i));
+        if (empty.size() > 20)
+            numbers += ", ...";
+        notes_.note(ShownName(path) + ": " + std::to_string(empty.size()) +
+                    (empty.size() == 1 ? " message" : " messages") +
+                    " with no application in it: " + numbers);
+    }
+}
+
+void InputReading::readApplication(QByteArrayView bytes, const QString& path, Origin origin,
+                                   const QStringList& notes, qint64 time)
+{
+    const std::string label = ShownText(origin.source);
+    AppFileReading reading = ReadAppFile(bytes);
+    if (!reading.application && origin.mail) {
+        // Pasted among other lines of the mail's text.
+        if (const auto pasted = PastedApplication(bytes)) {
+            reading = ReadAppFile(pasted->bytes);
+            if (reading.application)
+                reading.notes.prepend(QStringLiteral("read from line %1 of the mail's text; "
+                                                     "the lines around it left out")
+                                          .arg(pasted->firstLine));
+            else
+                reading.failure.line += pasted->firstLine - 1;
+        }
+    }
+    if (!reading.application)
+        return notes_.fail(label + ':' + std::to_string(reading.failure.line) + ": expected " +
+                           ShownText(reading.failure.expected));
+    const QStringList all = notes + reading.notes;
+    if (!all.isEmpty())
+        notes_.note(label + ": " + ShownText(all.join(QStringLiteral("; "))));
+
+    records_.add({path, std::move(*reading.application), std::move(origin), time, 0});
+}
