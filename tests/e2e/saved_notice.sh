@@ -26,6 +26,8 @@ scratch=$(mktemp -d)
 . "$(dirname "$0")/../support/app_driver.sh"
 # shellcheck source=../support/private_bus.sh
 . "$(dirname "$0")/../support/private_bus.sh"
+# shellcheck source=../support/own_desktop.sh
+. "$(dirname "$0")/../support/own_desktop.sh"
 started_pids=(server_pid helper_pid portal_pid gtk_pid bus_pid)
 stop_helpers() {
     local pid
@@ -33,6 +35,10 @@ stop_helpers() {
 }
 trap 'status=$?; stop_helpers; end_started "$status"' EXIT
 start_x_server "$scratch/xvfb.log" || fail "Xvfb did not start"
+# Only the desktop entries installed here are in view: the machine's mail
+# programs (and its mimeapps.list) are not.
+own_desktop "$scratch"
+no_machine_desktop_entry "$scratch" || fail "the machine's desktop entries are in view"
 start_private_bus "$scratch" "$scratch/bus-services" || fail "no private session bus"
 export XDG_RUNTIME_DIR="$scratch/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
@@ -300,6 +306,7 @@ start_portal() {  # with-back-end | without-back-end
         wait_for_bus_name org.freedesktop.impl.portal.desktop.gtk 150 \
             || fail "the portal's GTK back end did not come (log: $scratch/portal-gtk.log)"
     fi
+    no_machine_desktop_entry "$scratch" || fail "the portal would see the machine's desktop entries"
     env "${portal_env[@]}" XDG_DESKTOP_PORTAL_DIR="$portals" /usr/libexec/xdg-desktop-portal \
         >"$scratch/portal.log" 2>&1 &
     portal_pid=$!
@@ -373,6 +380,7 @@ cat >"$XDG_CONFIG_HOME/dunst/dunstrc" <<'DUNSTRC'
     timeout = 10
 DUNSTRC
 reset_records
+no_machine_desktop_entry "$scratch" || fail "dunst and xdg-email would see the machine's desktop entries"
 dunst -config "$XDG_CONFIG_HOME/dunst/dunstrc" >"$scratch/dunst.log" 2>&1 &
 server_pid=$!
 wait_for_bus_name org.freedesktop.Notifications 100 || fail "dunst did not take the bus name"

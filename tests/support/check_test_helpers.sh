@@ -5,6 +5,9 @@
 #                   moment start_window_manager returns is managed and shown.
 #   other-uid       a build tree under a folder only its owner may enter:
 #                   reachable_copy gives a program that another uid runs.
+#   own-desktop     own_desktop hides every desktop entry of the machine,
+#                   and no_machine_desktop_entry fails with one planted in
+#                   view (each way one can come in).
 # Usage: check_test_helpers.sh CASE VELMORAN WM_READY_PROBE
 set -euo pipefail
 
@@ -17,6 +20,8 @@ chmod 755 "$scratch"
 . "$(dirname "$0")/x_server.sh"
 # shellcheck source=app_driver.sh
 . "$(dirname "$0")/app_driver.sh"
+# shellcheck source=own_desktop.sh
+. "$(dirname "$0")/own_desktop.sh"
 started_pids=(wm_pid)
 trap end_started EXIT
 
@@ -54,6 +59,36 @@ other-uid)
         prlimit --nproc=64 "$copy" --version 2>&1) ||
         fail "uid $unused_uid cannot run the copy: $out"
     pass "a build under a closed folder runs as another uid from its copy: $out"
+    ;;
+own-desktop)
+    own_desktop "$scratch"
+    no_machine_desktop_entry "$scratch" || fail "a fresh desktop of the test's own shows the machine's"
+    # A desktop entry and a mimeapps.list of the machine, to plant.
+    machine_entry=$(find /usr/share/applications -name '*.desktop' -print -quit 2>/dev/null || true)
+    [ -n "$machine_entry" ] || machine_entry=/etc/hostname
+    planted() {  # WHAT PLANT [UNDO]: fails unless the check fails with PLANT done (in a subshell)
+        if (eval "$2" && no_machine_desktop_entry "$scratch" 2>"$scratch/check.log"); then
+            fail "no_machine_desktop_entry passed with $1 planted in view"
+        fi
+        eval "${3:-}"
+        grep -q "of the machine is in view\|is unset" "$scratch/check.log" || fail "$1: the check says nothing"
+        echo "  caught: $1: $(head -n 1 "$scratch/check.log")"
+    }
+    planted "a machine entry linked in" \
+        'mkdir -p "$XDG_DATA_HOME/applications"; ln -s "$machine_entry" "$XDG_DATA_HOME/applications/mail.desktop"' \
+        'rm "$XDG_DATA_HOME/applications/mail.desktop"'
+    planted "a machine entry in a folder linked in" \
+        'ln -s "$(dirname "$machine_entry")" "$scratch/desktop/share/applications/more"' \
+        'rm "$scratch/desktop/share/applications/more"'
+    planted "/usr/share in XDG_DATA_DIRS" 'export XDG_DATA_DIRS="$XDG_DATA_DIRS:/usr/share"'
+    planted "XDG_DATA_DIRS unset" 'unset XDG_DATA_DIRS'
+    planted "/etc/xdg in XDG_CONFIG_DIRS" 'export XDG_CONFIG_DIRS=/etc/xdg'
+    planted "XDG_CONFIG_DIRS unset" 'unset XDG_CONFIG_DIRS'
+    planted "a machine mimeapps.list linked in" 'ln -s /etc/hostname "$XDG_CONFIG_HOME/mimeapps.list"' \
+        'rm "$XDG_CONFIG_HOME/mimeapps.list"'
+    planted "a HOME of the machine" 'export HOME=/root XDG_DATA_HOME= XDG_CONFIG_HOME='
+    no_machine_desktop_entry "$scratch" || fail "the plants were not undone"
+    pass "own_desktop shows only the test's desktop entries; each planted machine entry is caught"
     ;;
 *)
     fail "no such case: $case_name"
