@@ -35,7 +35,7 @@ void AppendJsonString(std::string& out, const QString& text)
 void AppendCsvField(std::string& out, const QString& text, CsvStyle style)
 {
     const std::string value =
-        style == CsvStyle::Exact ? Utf8(text) : ShownText(SpreadsheetSafe(text), u'\n');
+        style == CsvStyle::Exact ? Utf8(text) : CellText(SpreadsheetSafe(text), u'\n');
     if (value.find_first_of(",\"\r\n") == std::string::npos) {
         out += value;
         return;

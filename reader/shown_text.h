@@ -46,14 +46,20 @@ void AppendEscaped(std::string& out, QStringView text, const Escapes& escapes, c
     appendRun(text.sliced(start));
 }
 
-// The text with each such character shown as \xHH (below U+0080) or \uHHHH;
-// `keep` is one character left as it is (a line end a format lays out), 0
-// for none.
-std::string ShownText(const QString& text, char16_t keep = 0);
+// The text for a terminal, each such character shown as \xHH (below
+// U+0080) or \uHHHH, and the backslash as \x5C, so that no text passes for
+// another's escape.
+std::string ShownText(const QString& text);
+
+// The text for a spreadsheet's cell: each such character but `keep` (a line
+// end the cell holds, 0 for none) shown as ShownText shows it; the backslash
+// kept, as a person reads the cell, not a terminal.
+std::string CellText(const QString& text, char16_t keep);
 
 // A file's name as bytes, made text: UTF-8 where it is UTF-8, each other
 // byte as \xHH, so that two names that differ in a byte stay different.
 QString NameText(std::string_view bytes);
 
-// A name for stderr or a terminal: NameText, then ShownText.
+// A name for stderr or a terminal: as ShownText shows it, each byte that is
+// not UTF-8 as \xHH.
 std::string ShownName(std::string_view bytes);
