@@ -7,13 +7,22 @@ set(VELMORAN_APPLICATION_ADDRESS "apply@velmoran-sylphade.example"
 include(${CMAKE_CURRENT_LIST_DIR}/ApplicationAddressCheck.cmake)
 velmoran_address_problem("${VELMORAN_APPLICATION_ADDRESS}" _address_problem)
 if(_address_problem)
-  # Not kept: the next configure starts again from the default.
-  unset(VELMORAN_APPLICATION_ADDRESS CACHE)
+  # Not taken: the address accepted before it (or the default) stays.
+  if(DEFINED CACHE{VELMORAN_ACCEPTED_APPLICATION_ADDRESS})
+    set(VELMORAN_APPLICATION_ADDRESS "${VELMORAN_ACCEPTED_APPLICATION_ADDRESS}"
+        CACHE STRING "E-mail address that applications are sent to" FORCE)
+    set(_address_kept "${VELMORAN_ACCEPTED_APPLICATION_ADDRESS}, set before, stays")
+  else()
+    unset(VELMORAN_APPLICATION_ADDRESS CACHE)
+    set(_address_kept "the default address stays")
+  endif()
   message(FATAL_ERROR
     "VELMORAN_APPLICATION_ADDRESS ${_address_problem}.\n"
-    "It is not kept: configure again with another -DVELMORAN_APPLICATION_ADDRESS=..., "
-    "or without one for the default address.")
+    "It is not taken: ${_address_kept}. Configure again with another "
+    "-DVELMORAN_APPLICATION_ADDRESS=..., or without one to keep that.")
 endif()
+set(VELMORAN_ACCEPTED_APPLICATION_ADDRESS "${VELMORAN_APPLICATION_ADDRESS}"
+    CACHE INTERNAL "The last application address configuring accepted")
 string(LENGTH "${VELMORAN_APPLICATION_ADDRESS}" _address_length)
 if(_address_length GREATER 41)
   message(STATUS "An application address longer than 41 characters moves the right edge of the "
