@@ -23,10 +23,13 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Velmoran Sylphade is a group of coders, artists and musicians. This small
 program is how people apply to join: it asks eleven questions in a borderless
 window shaped like its skin while a tracker tune loops, then writes the
-answers into velmoran.app for the applicant to e-mail to the group.
+answers into velmoran.app and offers to attach it to a new e-mail to the
+group.
 .
-For the group, velmoran-read prints the answers of a stack of such files
-as text, JSON Lines or CSV, and names the line where a damaged file stops
-being one.")
+For the group, velmoran-read finds the applications in the mail they arrive
+in (mbox, Maildir or single messages; attached or pasted into the text) or
+in files, and writes them as text, JSON Lines, CSV or an XLSX workbook, each
+traced to its mail, with repeats marked; it names the line where a damaged
+file stops being one.")
 
 include(CPack)
