@@ -30,6 +30,7 @@ HeldFile::HeldFile(const QByteArray& path, dev_t device, ino_t inode)
         problem_ = QStringLiteral("it was replaced after it was written");
     } else {
         descriptor_ = descriptor;
+        opened_ = true;
         return;
     }
     ::close(descriptor);
@@ -37,13 +38,19 @@ HeldFile::HeldFile(const QByteArray& path, dev_t device, ino_t inode)
 
 HeldFile::~HeldFile()
 {
+    letGo();
+}
+
+void HeldFile::letGo()
+{
     if (descriptor_ >= 0)
         ::close(descriptor_);
+    descriptor_ = -1;
 }
 
 bool HeldFile::pathStillNamesIt() const
 {
     struct stat status {};
-    return descriptor_ >= 0 && ::lstat(path_.constData(), &status) == 0 &&
+    return opened_ && ::lstat(path_.constData(), &status) == 0 &&
            S_ISREG(status.st_mode) && status.st_dev == device_ && status.st_ino == inode_;
 }

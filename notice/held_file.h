@@ -22,13 +22,18 @@ public:
     // -1 when the file is not held; then problem() says why.
     int descriptor() const { return descriptor_; }
     QString problem() const { return problem_; }
-    // Whether the path still names the held file (for "Show file").
+    // Whether the path still names the held file (for "Show file"), asked
+    // by its path: also after letGo().
     bool pathStillNamesIt() const;
+    // Closes the file (once it is copied), so that nothing of the helper's
+    // stays open on the applicant's disk; descriptor() is -1 from then on.
+    void letGo();
 
 private:
     QByteArray path_;
     int descriptor_ = -1;
     QString problem_;
+    bool opened_ = false;
     dev_t device_;
     ino_t inode_;
 };

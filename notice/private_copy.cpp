@@ -36,18 +36,10 @@ bool CopyAll(int from, int to)
 
 } // namespace
 
-QByteArray PrivateCopyBase()
-{
-    for (const char* variable : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
-        const QByteArray value = qgetenv(variable);
-        if (value.startsWith('/') && ::access(value.constData(), W_OK | X_OK) == 0)
-            return value;
-    }
-    return "/tmp";
-}
-
 std::unique_ptr<PrivateCopy> PrivateCopy::Make(int fromDescriptor, const QByteArray& base)
 {
+    if (fromDescriptor < 0 || !base.startsWith('/'))
+        return nullptr;
     QByteArray folder = base + "/velmoran-notice-XXXXXX";
     if (::mkdtemp(folder.data()) == nullptr)
         return nullptr;

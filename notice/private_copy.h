@@ -5,11 +5,12 @@
 #include <memory>
 
 // A copy of the held file with a plain name (velmoran.app) in a folder of
-// its own that only this user may enter, under $XDG_RUNTIME_DIR (or the
-// temporary folder where the session has none). Mail programs get this
-// path: nothing in it (a comma, a backslash, a non-ASCII letter, a length
-// over the system's limit) can break on the way. Removed with its folder
-// when the copy is let go, unless it was handed over.
+// its own that only this user may enter, in the private folder (see
+// PrivateFolder), made as the helper starts so that it holds nothing on the
+// applicant's disk afterwards. Mail programs get this path: nothing in it
+// (a comma, a backslash, a non-ASCII letter, a length over the system's
+// limit) can break on the way. Removed with its folder when the copy is let
+// go, unless it was handed over.
 class PrivateCopy {
 public:
     // Nothing when the copy could not be made.
@@ -22,7 +23,8 @@ public:
     // The copy opened for reading (what the e-mail portal is given).
     int descriptor() const { return descriptor_; }
     // A mail program has it now and may read it only when the message is
-    // sent: the copy stays (the session clears $XDG_RUNTIME_DIR at logout).
+    // sent: the copy stays (the session clears $XDG_RUNTIME_DIR at logout,
+    // and the next helper clears copies older than KeptCopyAge).
     void handOver() { handedOver_ = true; }
 
 private:
@@ -32,7 +34,3 @@ private:
     int descriptor_;
     bool handedOver_ = false;
 };
-
-// Where private copies go: $XDG_RUNTIME_DIR, else $TMPDIR, else /tmp (the
-// first that is a folder this user may write).
-QByteArray PrivateCopyBase();

@@ -87,10 +87,6 @@ void SavedNotice::start()
     bus.listen(RequestInterface, QStringLiteral("Response"),
                [this](const BusMessage& signal) { onPortalResponse(signal); });
 
-    seams_.clock.after(Lifetime, [this] {
-        closeNotification(); // its actions would find nobody to serve them
-        end();
-    });
     seams_.clock.after(AnswerPatience, [this] {
         if (stage_ != Stage::Asking)
             return;
@@ -110,7 +106,7 @@ void SavedNotice::onCapabilities(const BusMessage& reply)
         return;
     }
     const QStringList capabilities = reply.arguments.constFirst().toStringList();
-    actions_ = capabilities.contains(QStringLiteral("actions")) && subject_.file.descriptor() >= 0;
+    actions_ = capabilities.contains(QStringLiteral("actions")) && subject_.file.problem().isEmpty();
     markup_ = capabilities.contains(QStringLiteral("body-markup"));
     const QString attachLabel = QStringLiteral("Attach to an e-mail");
     const QStringList actionList = {DefaultAction, attachLabel, AttachAction,
@@ -139,11 +135,18 @@ void SavedNotice::onNotified(const BusMessage& reply)
     id_ = id;
     server_ = reply.sender;
     stage_ = Stage::Shown;
+    // A click that came before this reply: served now, if it was on this one.
+    for (const BusMessage& early : std::exchange(earlyActions_, {}))
+        onAction(early);
 }
 
 void SavedNotice::onAction(const BusMessage& signal)
 {
     const QVariantList arguments = signal.arguments;
+    if (stage_ == Stage::Asking && earlyActions_.size() < 16) {
+        earlyActions_.push_back(signal); // whose it is, the reply will say
+        return;
+    }
     if (stage_ != Stage::Shown || signal.sender != server_ || arguments.size() != 2 ||
         arguments[0].toUInt() != id_)
         return; // another program's notification, or not from the server
@@ -187,8 +190,7 @@ void SavedNotice::onOwnerChanged(const BusMessage& signal)
 void SavedNotice::attach()
 {
     stage_ = Stage::Acting;
-    copy_ = PrivateCopy::Make(subject_.file.descriptor(), subject_.privateBase);
-    if (!copy_) {
+    if (!subject_.copy) {
         followUp(QStringLiteral("It could not be made ready to attach. Attach %1 to an e-mail "
                                 "to %2 by hand.")
                      .arg(shownPath(), subject_.address));
@@ -236,7 +238,7 @@ void SavedNotice::mailByTool()
 {
     const unsigned attempt = attempt_;
     seams_.tools.start({"xdg-email", "--utf8", "--subject", ApplicationMailSubject, "--body",
-                        composerBody().toUtf8(), "--attach", copy_->path(),
+                        composerBody().toUtf8(), "--attach", subject_.copy->path(),
                         subject_.address.toUtf8()},
                        [this, attempt](int status) {
                            if (attempt != attempt_ || stage_ != Stage::Acting)
@@ -256,7 +258,7 @@ void SavedNotice::mailByPortal()
     earlyResponse_.reset();
     portalHandle_ = PortalRequestPath(seams_.bus.uniqueName(), token);
     qDBusRegisterMetaType<QList<QDBusUnixFileDescriptor>>();
-    const QList<QDBusUnixFileDescriptor> files = {QDBusUnixFileDescriptor(copy_->descriptor())};
+    const QList<QDBusUnixFileDescriptor> files = {QDBusUnixFileDescriptor(subject_.copy->descriptor())};
     QVariantMap options;
     options.insert(QStringLiteral("handle_token"), token);
     options.insert(QStringLiteral("address"), subject_.address);
@@ -354,8 +356,8 @@ void SavedNotice::showFile()
 void SavedNotice::handedOver()
 {
     ++attempt_;
-    if (copy_)
-        copy_->handOver();
+    if (subject_.copy)
+        subject_.copy->handOver();
     closeNotification();
     end();
 }
@@ -388,7 +390,6 @@ void SavedNotice::end()
     if (stage_ == Stage::Ended)
         return;
     stage_ = Stage::Ended;
-    copy_.reset();
     emit finished();
 }
 

@@ -8,8 +8,8 @@
 
 #include <chrono>
 #include <deque>
-#include <memory>
 #include <optional>
+#include <vector>
 
 #include "notice_seams.h"
 
@@ -20,8 +20,10 @@ class PrivateCopy;
 struct NoticeSubject {
     const HeldFile& file;
     QString address;
-    QByteArray home;        // shown as "~" at the start of the path
-    QByteArray privateBase; // where the private copy goes (see PrivateCopy)
+    QByteArray home; // shown as "~" at the start of the path
+    // The held file's private copy, made as the helper started; nullptr
+    // when it could not be made.
+    PrivateCopy* copy;
     bool sandboxed = false; // in a container: the e-mail portal comes first
     // The notification's icon: a picture's file:// URI where the helper
     // runs from the build tree; empty for the installed icon's name.
@@ -35,10 +37,12 @@ struct NoticeSubject {
 // to the e-mail portal (judged by its Response), the file to the file
 // manager or xdg-open of its folder. When nothing opened it says so in the
 // same notification, with the path and the address. It stays until used
-// (no expiry, resident), and the helper ends when it is acted on or closed,
-// when the server leaves the bus or gives id 0, and after Lifetime at most.
-// Every wait has a bound: a slow answer within AnswerPatience still counts,
-// and a notification that comes later is closed again.
+// (no expiry, resident) for as long as the helper lives: the helper ends
+// when it is acted on or closed, when the server leaves the bus or gives id
+// 0, or with the session's bus. Every wait has a bound: a slow answer
+// within AnswerPatience still counts, and a notification that comes later
+// is closed again. A click that comes before the server's reply (with the
+// id it names) is served once the reply comes.
 class SavedNotice : public QObject {
     Q_OBJECT
 public:
@@ -50,7 +54,6 @@ public:
     SavedNotice(Seams seams, NoticeSubject subject, QObject* parent = nullptr);
     ~SavedNotice() override;
 
-    static constexpr std::chrono::milliseconds Lifetime = std::chrono::minutes(10);
     // D-Bus's own default reply timeout: a server, a portal or a tool
     // started cold on demand answers within it or is taken as stuck.
     static constexpr std::chrono::milliseconds AnswerPatience = std::chrono::seconds(25);
@@ -104,7 +107,7 @@ private:
     // step already left behind does nothing.
     unsigned attempt_ = 0;
     std::deque<Route> routes_;
-    std::unique_ptr<PrivateCopy> copy_;
+    std::vector<BusMessage> earlyActions_; // ActionInvoked before the Notify reply
     QString portal_;                          // the portal's unique name, from its reply
     QString portalHandle_;                    // the request object its Response comes on
     std::optional<BusMessage> earlyResponse_; // a Response that came before the reply

@@ -10,11 +10,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <memory>
 #include <unistd.h>
 
 #include "application_address.h"
 #include "held_file.h"
 #include "private_copy.h"
+#include "private_folder.h"
 #include "program_folder.h"
 #include "saved_notice.h"
 #include "session_bus_seam.h"
@@ -68,7 +71,12 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: %s /FULL/PATH/velmoran.app DEVICE INODE\n", argv[0]);
         return 2;
     }
-    const HeldFile file(argv[1], static_cast<dev_t>(device), static_cast<ino_t>(inode));
+    HeldFile file(argv[1], static_cast<dev_t>(device), static_cast<ino_t>(inode));
+    // Copied at once and let go: the applicant may take the disk out now.
+    const QByteArray privateFolder = PrivateFolder(SessionPrivatePlaces());
+    ClearOldCopies(privateFolder, KeptCopyAge, std::time(nullptr));
+    const std::unique_ptr<PrivateCopy> copy = PrivateCopy::Make(file.descriptor(), privateFolder);
+    file.letGo();
     QCoreApplication application(argc, argv);
     // Connecting to a session bus whose daemon has stopped blocks without
     // end; every later wait has a bound of the notice's own.
@@ -81,8 +89,8 @@ int main(int argc, char* argv[])
     ToolStarter tools;
     TimerClock clock;
     SavedNotice notice({bus, tools, clock},
-                       {file, QString::fromLatin1(ApplicationAddress), qgetenv("HOME"),
-                        PrivateCopyBase(), Sandboxed(), BuildTreeIcon()});
+                       {file, QString::fromLatin1(ApplicationAddress), qgetenv("HOME"), copy.get(),
+                        Sandboxed(), BuildTreeIcon()});
     QObject::connect(&notice, &SavedNotice::finished, &application, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     notice.start();

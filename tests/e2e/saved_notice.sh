@@ -208,6 +208,17 @@ esac
 helper=$(pgrep -f "$scratch/prog/velmoran-notice") || fail "no helper serves the notification's actions"
 [ "$(readlink "/proc/$helper/cwd")" = / ] || fail "the helper stays in the caller's folder"
 flock -n "$scratch/caller.lock" true || fail "the helper holds a descriptor of the caller's (a lock)"
+# Copied at once and let go: nothing of the helper's open on the written
+# file or in its folder (the applicant may take that disk out now).
+read -r written_device written_inode < <(stat -c '%d %i' "$file")
+for descriptor in /proc/"$helper"/fd/*; do
+    target=$(readlink "$descriptor" || true)
+    [[ "$target" != "$work"/* ]] || fail "the helper holds $target open"
+    [ "$(stat -L -c '%d %i' "$descriptor" 2>/dev/null)" != "$written_device $written_inode" ] \
+        || fail "the helper holds the written file open ($descriptor)"
+done
+[ -n "$(find "$XDG_RUNTIME_DIR" -path '*/velmoran-notice-*/velmoran.app')" ] \
+    || fail "no private copy made as the helper started"
 pass "finish prints the path escaped, ends within 2 s; the notification names it, stays and offers a default"
 # A signal from anyone but the server does nothing.
 dbus-send --session --type=signal /org/freedesktop/Notifications \

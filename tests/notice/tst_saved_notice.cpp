@@ -17,6 +17,7 @@
 #include "held_file.h"
 #include "notice_fakes.h"
 #include "printable_path.h"
+#include "private_copy.h"
 #include "saved_notice.h"
 
 using namespace std::chrono_literals;
@@ -56,9 +57,12 @@ struct NoticeRun {
         file.close();
         const struct stat status = StatOf(path);
         held = std::make_unique<HeldFile>(path, status.st_dev, status.st_ino);
+        // As the helper starts: copied at once, the original let go.
+        copy = PrivateCopy::Make(held->descriptor(), privateBase);
+        held->letGo();
         notice = std::make_unique<SavedNotice>(
             SavedNotice::Seams{bus, tools, clock},
-            NoticeSubject{*held, QString::fromLatin1(ApplicationAddress), home, privateBase,
+            NoticeSubject{*held, QString::fromLatin1(ApplicationAddress), home, copy.get(),
                           sandboxed});
         QObject::connect(notice.get(), &SavedNotice::finished, [this] { ++finished; });
         notice->start();
@@ -92,6 +96,7 @@ struct NoticeRun {
     QTemporaryDir scratch;
     QByteArray home, privateBase, path;
     std::unique_ptr<HeldFile> held;
+    std::unique_ptr<PrivateCopy> copy;
     FakeBus bus;
     FakeTools tools;
     FakeClock clock;
@@ -120,7 +125,10 @@ private slots:
     void slowServer_data();
     void slowServer();
     void serverLeavingOrClosingEndsIt();
-    void lifetime();
+    void staysForTheHelpersLife();
+    void earlyClick_data();
+    void earlyClick();
+    void copiedAtOnceAndLetGo();
     void heldFile_data();
     void heldFile();
     void printablePath_data();
@@ -326,7 +334,7 @@ void TestSavedNotice::mailRoutes()
     }
     QCOMPARE(run.finished, 1);
     // Nothing more starts afterwards, whatever times out.
-    run.clock.advance(SavedNotice::Lifetime);
+    run.clock.advance(std::chrono::hours(1));
     QCOMPARE(run.tools.started.size(), size_t(tools));
     QCOMPARE(run.finished, 1);
 }
@@ -472,16 +480,57 @@ void TestSavedNotice::serverLeavingOrClosingEndsIt()
     }
 }
 
-void TestSavedNotice::lifetime()
+void TestSavedNotice::staysForTheHelpersLife()
 {
     NoticeRun run;
     run.shown();
-    run.clock.advance(SavedNotice::Lifetime - 1s);
+    run.clock.advance(std::chrono::hours(24 * 7));
     QCOMPARE(run.finished, 0);
-    run.clock.advance(1s);
-    QCOMPARE(run.finished, 1);
-    QCOMPARE(run.bus.sentCount(QStringLiteral("CloseNotification")), 1);
-    QCOMPARE(SavedNotice::Lifetime, std::chrono::milliseconds(10min));
+    QCOMPARE(run.bus.sentCount(QStringLiteral("CloseNotification")), 0);
+    run.action(QStringLiteral("attach"));
+    QCOMPARE(run.tools.started.size(), 1u);
+}
+
+// A click the server sends before its reply to Notify reaches the helper.
+void TestSavedNotice::earlyClick_data()
+{
+    QTest::addColumn<uint>("id");
+    QTest::addColumn<QString>("sender");
+    QTest::addColumn<bool>("served");
+    QTest::newRow("on this notification") << Id << Server << true;
+    QTest::newRow("on another of the server's") << Id + 1 << Server << false;
+    QTest::newRow("from a stranger") << Id << Stranger << false;
+}
+
+void TestSavedNotice::earlyClick()
+{
+    QFETCH(uint, id);
+    QFETCH(QString, sender);
+    QFETCH(bool, served);
+    NoticeRun run;
+    QVERIFY(run.bus.answer(QStringLiteral("GetCapabilities"), {QStringList{"actions"}}, Server));
+    run.action(QStringLiteral("default"), id, sender);
+    QVERIFY(run.tools.started.empty());
+    QVERIFY(run.bus.answer(QStringLiteral("Notify"), {Id}, Server));
+    QCOMPARE(run.tools.started.size(), served ? 1u : 0u);
+    QCOMPARE(run.finished, 0);
+}
+
+// The copy is made as the helper starts; from then on it holds nothing of
+// the written file, and what happens to that changes nothing attached.
+void TestSavedNotice::copiedAtOnceAndLetGo()
+{
+    NoticeRun run;
+    QCOMPARE(run.held->descriptor(), -1);
+    QVERIFY(run.copy);
+    QVERIFY2(run.copy->path().startsWith(run.privateBase + '/'), run.copy->path());
+    QFile::remove(QFile::decodeName(run.path));
+    run.shown();
+    run.action(QStringLiteral("attach"));
+    QCOMPARE(run.tools.started.size(), 1u);
+    QFile copied(QFile::decodeName(run.copy->path()));
+    QVERIFY(copied.open(QIODevice::ReadOnly));
+    QCOMPARE(copied.readAll(), FileBytes);
 }
 
 // The file as the helper holds it, and what it then does not offer.
@@ -536,7 +585,7 @@ void TestSavedNotice::heldFile()
     FakeBus bus;
     FakeTools tools;
     FakeClock clock;
-    SavedNotice notice({bus, tools, clock}, {held, QStringLiteral("a@b.example"), {}, folder});
+    SavedNotice notice({bus, tools, clock}, {held, QStringLiteral("a@b.example"), {}, nullptr});
     notice.start();
     bus.answer(QStringLiteral("GetCapabilities"), {QStringList{"actions"}}, Server);
     const FakeBus::Call* notify = bus.pending(QStringLiteral("Notify"));
