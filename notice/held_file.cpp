@@ -51,6 +51,6 @@ void HeldFile::letGo()
 bool HeldFile::pathStillNamesIt() const
 {
     struct stat status {};
-    return opened_ && ::lstat(path_.constData(), &status) == 0 &&
-           S_ISREG(status.st_mode) && status.st_dev == device_ && status.st_ino == inode_;
+    return opened_ && ::lstat(path_.constData(), &status) == 0 && S_ISREG(status.st_mode) &&
+           status.st_dev == device_ && status.st_ino == inode_;
 }

@@ -106,7 +106,8 @@ void SavedNotice::onCapabilities(const BusMessage& reply)
         return;
     }
     const QStringList capabilities = reply.arguments.constFirst().toStringList();
-    actions_ = capabilities.contains(QStringLiteral("actions")) && subject_.file.problem().isEmpty();
+    actions_ =
+        capabilities.contains(QStringLiteral("actions")) && subject_.file.problem().isEmpty();
     markup_ = capabilities.contains(QStringLiteral("body-markup"));
     const QString attachLabel = QStringLiteral("Attach to an e-mail");
     const QStringList actionList = {DefaultAction, attachLabel, AttachAction,
@@ -258,7 +259,8 @@ void SavedNotice::mailByPortal()
     earlyResponse_.reset();
     portalHandle_ = PortalRequestPath(seams_.bus.uniqueName(), token);
     qDBusRegisterMetaType<QList<QDBusUnixFileDescriptor>>();
-    const QList<QDBusUnixFileDescriptor> files = {QDBusUnixFileDescriptor(subject_.copy->descriptor())};
+    const QList<QDBusUnixFileDescriptor> files = {
+        QDBusUnixFileDescriptor(subject_.copy->descriptor())};
     QVariantMap options;
     options.insert(QStringLiteral("handle_token"), token);
     options.insert(QStringLiteral("address"), subject_.address);

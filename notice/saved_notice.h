@@ -107,7 +107,7 @@ private:
     // step already left behind does nothing.
     unsigned attempt_ = 0;
     std::deque<Route> routes_;
-    std::vector<BusMessage> earlyActions_; // ActionInvoked before the Notify reply
+    std::vector<BusMessage> earlyActions_;    // ActionInvoked before the Notify reply
     QString portal_;                          // the portal's unique name, from its reply
     QString portalHandle_;                    // the request object its Response comes on
     std::optional<BusMessage> earlyResponse_; // a Response that came before the reply

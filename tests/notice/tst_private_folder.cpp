@@ -46,19 +46,45 @@ void TestPrivateFolder::chosen_data()
     QTest::addColumn<QString>("runtime");
     QTest::addColumn<QString>("cache");
     QTest::addColumn<QString>("chosen");
-    QTest::newRow("the user's own runtime folder, 0700") << "0700" << "0700" << "runtime";
-    QTest::newRow("a runtime folder others may read (0755)") << "0755" << "0700" << "runtime";
-    QTest::newRow("a world-writable runtime folder") << "0777" << "0700" << "cache";
-    QTest::newRow("a world-writable sticky runtime folder") << "1777" << "0700" << "cache";
-    QTest::newRow("a group-writable runtime folder") << "0770" << "0700" << "cache";
-    QTest::newRow("a runtime folder of another user") << "foreign" << "0700" << "cache";
-    QTest::newRow("a link to a private folder") << "link" << "0700" << "cache";
-    QTest::newRow("no runtime folder") << "unset" << "0700" << "cache";
-    QTest::newRow("a relative runtime folder") << "relative" << "0700" << "cache";
-    QTest::newRow("no cache folder yet") << "unset" << "missing" << "cache";
-    QTest::newRow("a world-writable cache folder") << "unset" << "0777" << "";
-    QTest::newRow("velmoran-notice made open by someone") << "unset" << "premade-0777" << "";
-    QTest::newRow("velmoran-notice of another user") << "unset" << "premade-foreign" << "";
+    QTest::newRow("the user's own runtime folder, 0700") << "0700"
+                                                         << "0700"
+                                                         << "runtime";
+    QTest::newRow("a runtime folder others may read (0755)") << "0755"
+                                                             << "0700"
+                                                             << "runtime";
+    QTest::newRow("a world-writable runtime folder") << "0777"
+                                                     << "0700"
+                                                     << "cache";
+    QTest::newRow("a world-writable sticky runtime folder") << "1777"
+                                                            << "0700"
+                                                            << "cache";
+    QTest::newRow("a group-writable runtime folder") << "0770"
+                                                     << "0700"
+                                                     << "cache";
+    QTest::newRow("a runtime folder of another user") << "foreign"
+                                                      << "0700"
+                                                      << "cache";
+    QTest::newRow("a link to a private folder") << "link"
+                                                << "0700"
+                                                << "cache";
+    QTest::newRow("no runtime folder") << "unset"
+                                       << "0700"
+                                       << "cache";
+    QTest::newRow("a relative runtime folder") << "relative"
+                                               << "0700"
+                                               << "cache";
+    QTest::newRow("no cache folder yet") << "unset"
+                                         << "missing"
+                                         << "cache";
+    QTest::newRow("a world-writable cache folder") << "unset"
+                                                   << "0777"
+                                                   << "";
+    QTest::newRow("velmoran-notice made open by someone") << "unset"
+                                                          << "premade-0777"
+                                                          << "";
+    QTest::newRow("velmoran-notice of another user") << "unset"
+                                                     << "premade-foreign"
+                                                     << "";
 }
 
 void TestPrivateFolder::chosen()
