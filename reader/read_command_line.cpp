@@ -6,11 +6,10 @@
 
 namespace {
 
-constexpr int UsageErrorStatus = 2;
-
 std::string HelpText()
 {
-    return "Usage: velmoran-read [--json | --csv | --csv-exact | --xlsx OUT] [--latest] FILE...\n"
+    return "Usage: velmoran-read [--json | --csv | --csv-exact | --xlsx OUT [--force]] [--latest]\n"
+           "                    FILE...\n"
            "       velmoran-read --help | --version\n"
            "\n"
            "Read application files (velmoran.app) as the application generator of\n"
@@ -22,12 +21,20 @@ std::string HelpText()
            "their name, several in one mail, and applications pasted into the text.\n"
            "\n"
            "Options:\n"
-           "  --json       one JSON object per application, one per line, exact\n"
-           "  --csv        a header row, then one row per application (RFC 4180), safe\n"
-           "               to open in a spreadsheet: a value that begins with = + - @,\n"
-           "               TAB or CR gets a leading ', control characters are escaped\n"
-           "  --csv-exact  the same CSV with the values as they are, for scripts\n"
-           "  --xlsx OUT   write a workbook to OUT: every answer a text cell\n"
+           "  --json       for scripts: one JSON object per application, one per line,\n"
+           "               exact\n"
+           "  --csv        for a spreadsheet: a UTF-8 byte order mark, a header row, then\n"
+           "               one row per application (RFC 4180); a value that begins with\n"
+           "               = + - @, TAB or CR gets a leading ', control characters are\n"
+           "               escaped\n"
+           "  --csv-exact  for scripts: the same CSV with the values as they are, no byte\n"
+           "               order mark\n"
+           "  --xlsx OUT   for the group: a workbook, the questions as headers, every\n"
+           "               answer a text cell, filtered, the mail's date a date cell.\n"
+           "               OUT is written whole or not at all, never in place; refused\n"
+           "               (exit 2): a directory, FIFO or device, one of the FILEs, and an\n"
+           "               existing file that is not a workbook\n"
+           "  --force      let --xlsx replace a file that is not a workbook\n"
            "  --latest     keep only the newest application of each applicant (the same\n"
            "               e-mail answer, or sender and nickname); rows that repeat an\n"
            "               earlier application are always marked\n"
@@ -51,7 +58,8 @@ std::string HelpText()
            "terminal are shown escaped (\\xHH, \\uHHHH).\n"
            "\n"
            "Exit status: 0 when every file was read and at least one application found,\n"
-           "1 when any could not be or none was found, 2 for a usage error. The manual\n"
+           "1 when any could not be or none was found, 2 for a usage error or a refused\n"
+           "OUT. The manual\n"
            "page velmoran-read(1) says more.\n";
 }
 
@@ -91,6 +99,8 @@ ReadCommand ReadReaderCommandLine(std::span<char* const> args)
             return Stop(0, "velmoran-read " VELMORAN_VERSION "\n", {});
         } else if (arg == "--latest") {
             command.latest = true;
+        } else if (arg == "--force") {
+            command.force = true;
         } else if (arg == "--json" || arg == "--csv" || arg == "--csv-exact" || arg == "--xlsx" ||
                    arg.starts_with("--xlsx=")) {
             const OutputFormat format = arg == "--json" ? OutputFormat::Json

@@ -6,6 +6,8 @@
 
 #include "output_formats.h"
 
+inline constexpr int UsageErrorStatus = 2;
+
 enum class OutputFormat { Plain, Json, Csv, Xlsx };
 
 struct ReadCommand {
@@ -17,6 +19,7 @@ struct ReadCommand {
     CsvStyle csvStyle = CsvStyle::Safe;
     std::string xlsxPath; // for OutputFormat::Xlsx
     bool latest = false;  // only the newest application of each applicant
+    bool force = false;   // --xlsx may replace a file that is not a workbook
     std::vector<std::string> files;
 };
 

@@ -2,13 +2,27 @@
 
 #include "input_reading.h"
 #include "record_output.h"
+#include "replaced_file.h"
 #include "run_notes.h"
 #include "run_records.h"
+#include "shown_text.h"
 
 int RunReader(const ReadCommand& command, std::FILE* out, std::FILE* err)
 {
     RunNotes notes(out, err);
+    if (command.format == OutputFormat::Xlsx) {
+        if (const std::string refused =
+                RefusedOutput(command.xlsxPath, command.files, command.force);
+            !refused.empty()) {
+            notes.note("velmoran-read: " + ShownName(command.xlsxPath) + ": " + refused);
+            return UsageErrorStatus;
+        }
+    }
     RecordOutput output(command, out, notes);
+    if (const std::string problem = output.start(); !problem.empty()) {
+        notes.note("velmoran-read: cannot write " + ShownName(command.xlsxPath) + ": " + problem);
+        return 1;
+    }
     RunRecords records(command.latest, [&output](const Record& record) { output.write(record); });
     InputReading reading(notes, records);
     for (const std::string& argument : command.files)

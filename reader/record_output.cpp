@@ -1,5 +1,6 @@
 #include "record_output.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -9,37 +10,83 @@
 
 namespace {
 
-QStringList Headers()
+// The workbook's columns: the applicant's answers first, then what the
+// reader concluded, then the traces, then the name given.
+std::vector<Column> SheetOrder()
 {
-    QStringList headers;
-    for (const Column& column : Columns())
-        headers << QString::fromUtf8(column.key.data(), qsizetype(column.key.size()));
-    return headers;
+    std::vector<Column> columns(Columns().begin(), Columns().end());
+    std::stable_sort(columns.begin(), columns.end(),
+                     [](const Column& a, const Column& b) { return int(a.group) < int(b.group); });
+    return columns;
 }
 
-QStringList Cells(const Record& record)
+SheetColumn SheetColumnOf(const Column& column)
 {
-    QStringList cells;
-    for (const Column& column : Columns())
-        cells << ColumnText(column, record.path, record.application, record.origin);
-    return cells;
+    switch (column.field) {
+    case Field::FreeText:
+        return {ColumnCaption(column), 60, CellKind::Wrapped};
+    case Field::Date:
+        return {ColumnCaption(column) + QStringLiteral(" (UTC)"), 20, CellKind::Date};
+    case Field::Path:
+    case Field::Source:
+        return {ColumnCaption(column), 36, CellKind::Text};
+    case Field::Address:
+    case Field::From:
+    case Field::Subject:
+    case Field::MessageId:
+    case Field::Repeats:
+        return {ColumnCaption(column), 30, CellKind::Text};
+    case Field::Answer:
+        break;
+    }
+    return {ColumnCaption(column), column.answer == 3 ? 30.0 : 20.0, CellKind::Text};
 }
 
 } // namespace
 
 RecordOutput::RecordOutput(const ReadCommand& command, std::FILE* out, RunNotes& notes)
-    : command_(command), out_(out), notes_(notes)
+    : command_(command), out_(out), notes_(notes), sheetColumns_(SheetOrder())
+{
+}
+
+std::string RecordOutput::start()
 {
     if (command_.format == OutputFormat::Xlsx) {
-        const QStringList headers = Headers();
-        workbook_ = std::make_unique<XlsxWorkbook>(command_.xlsxPath, headers,
-                                                   int(headers.indexOf(u"free_text")));
+        file_ = std::make_unique<ReplacedFile>(command_.xlsxPath);
+        if (!file_->problem().empty())
+            return file_->problem();
+        std::vector<SheetColumn> columns;
+        for (const Column& column : sheetColumns_)
+            columns.push_back(SheetColumnOf(column));
+        workbook_ = std::make_unique<XlsxWorkbook>(file_->path(), std::move(columns));
     } else if (command_.format == OutputFormat::Csv) {
+        // A spreadsheet opened with a double click takes the text for UTF-8
+        // only with a byte order mark; a script wants none.
+        if (command_.csvStyle == CsvStyle::Safe)
+            put("\xEF\xBB\xBF");
         put(CsvHeader());
     }
+    return {};
 }
 
 RecordOutput::~RecordOutput() = default;
+
+QStringList RecordOutput::sheetCells(const Record& record)
+{
+    QStringList cells;
+    for (const Column& column : sheetColumns_) {
+        if (column.field != Field::Repeats) {
+            cells << ColumnText(column, record.path, record.application, record.origin);
+        } else if (record.origin.repeats.isEmpty()) {
+            cells << QString();
+        } else {
+            const auto first = firstRows_.constFind(record.applicant);
+            cells << QStringLiteral("repeats ") +
+                         (first != firstRows_.constEnd() ? *first : record.origin.repeats);
+        }
+    }
+    return cells;
+}
 
 void RecordOutput::put(const std::string& text)
 {
@@ -59,11 +106,14 @@ void RecordOutput::write(const Record& record)
         put(CsvRow(record.path, record.application, record.origin, command_.csvStyle));
         break;
     case OutputFormat::Xlsx:
-        if (const int cut = workbook_->addRow(Cells(record)); cut > 0)
+        if (const int cut = workbook_->addRow(sheetCells(record)); cut > 0)
             notes_.note(
                 ShownText(record.origin.source.isEmpty() ? record.path : record.origin.source) +
                 ": " + std::to_string(cut) +
                 " cells shortened to the 32,767 characters a cell holds");
+        if (!firstRows_.contains(record.applicant))
+            firstRows_.insert(record.applicant, workbook_->lastRowName() + QStringLiteral(" (") +
+                                                    record.application.answers.at(0) + u')');
         break;
     }
 }
@@ -72,7 +122,10 @@ OutputEnd RecordOutput::finish()
 {
     OutputEnd end = OutputEnd::Written;
     if (workbook_) {
-        if (const std::string problem = workbook_->close(); !problem.empty()) {
+        std::string problem = workbook_->close();
+        if (problem.empty())
+            problem = file_->commit();
+        if (!problem.empty()) {
             notes_.note("velmoran-read: cannot write " + ShownName(command_.xlsxPath) + ": " +
                         problem);
             end = OutputEnd::WorkbookFailed;

@@ -11,6 +11,7 @@ openpyxl and the default CSV by the csv module; folders of mixed files.
 Usage: check_mail.py VELMORAN_READ CORPUS_DIR
 """
 import csv
+import datetime
 import email.utils
 import io
 import json
@@ -28,6 +29,29 @@ READER, CORPUS = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 ANSWER_KEYS = ["nickname", "country", "languages", "email", "heard_of_us", "apply_as",
                "active_for", "output_per_month", "favourite_program", "best_at"]
 VALUE_KEYS = ANSWER_KEYS + ["free_text", "address"]
+# The workbook's columns, by the JSON key each holds: the questions as the
+# application file asks them, the answers first, the traces after them.
+SHEET_HEADERS = {
+    "nickname": "What is your nickname ?",
+    "country": "In which country do you live ?",
+    "languages": "What languages do you speak ?",
+    "email": "What is your e-mail address ?",
+    "heard_of_us": "Where did you first hear about us ?",
+    "apply_as": "You wanna apply as..",
+    "active_for": "How long have you done arts / music / whatever ?",
+    "output_per_month": "How many art did you produce per month ?!",
+    "favourite_program": "Your favorite drawing or sound program.",
+    "best_at": "You are best at ?",
+    "free_text": "You wanna add something ?",
+    "address": "Sent to",
+    "repeats": "Repeats",
+    "from": "From",
+    "date": "Date (UTC)",
+    "subject": "Subject",
+    "message_id": "Message-ID",
+    "source": "Source",
+    "path": "File",
+}
 SENDERS = {"anna.app": "anna@example.org", "bjorn.app": "bjorn@example.dk",
            "hostile.app": "bjorn@example.dk", "chloe.app": "chloe@example.fr",
            "dave-first.app": "dave@example.com", "dave-again.app": "dave@example.com",
@@ -55,6 +79,14 @@ def no_terminal_controls(text, allowed="\n"):
 
 with open(os.path.join(CORPUS, "expected.json"), encoding="utf-8") as f:
     expected = {e["file"]: e for e in json.load(f)}
+
+
+def cell_text(value):
+    """A cell's text as a spreadsheet shows it: openpyxl leaves the _xHHHH_
+    escapes of the file's XML as they are."""
+    if not isinstance(value, str):
+        return "" if value is None else value
+    return re.sub(r"_x([0-9A-Fa-f]{4})_", lambda m: chr(int(m.group(1), 16)), value)
 
 
 def which(record):
@@ -159,50 +191,89 @@ check(text.count("\nFrom    ") == 7 and text.count("\nMessage-ID  ") == 7,
 print("ok: plain output shows each mail's head, controls escaped")
 
 with tempfile.TemporaryDirectory() as scratch:
-    # --- The workbook, read by openpyxl: every cell text, nothing a formula. ---
+    # --- The workbook, read by openpyxl: the questions as headers, the
+    # answers first, every applicant cell text and exact, nothing a formula,
+    # a filter on the header, rows as high as their free text, the date a
+    # date cell, a repeat naming its row. ---
     book = os.path.join(scratch, "apps.xlsx")
     status, out, err = read("--xlsx", book, os.path.join(CORPUS, "inbox.mbox"))
     check(status == 0 and out == b"", f"--xlsx: exit {status}, stdout {out[:80]!r}")
     sheet = openpyxl.load_workbook(book).active
     rows = list(sheet.iter_rows())
     header = [c.value for c in rows[0]]
-    check(header[:13] == ["path"] + ANSWER_KEYS + ["free_text", "address"],
-          f"--xlsx header {header}")
+    check(header == list(SHEET_HEADERS.values()), f"--xlsx header {header}")
+    keys = list(SHEET_HEADERS)
     check(sheet.freeze_panes == "A2", f"--xlsx: frozen at {sheet.freeze_panes}")
-    free = header.index("free_text")
+    last = openpyxl.utils.get_column_letter(len(header))
+    check(sheet.auto_filter.ref == f"A1:{last}{len(rows)}",
+          f"--xlsx: the filter is on {sheet.auto_filter.ref}, not A1:{last}{len(rows)}")
+    free = keys.index("free_text")
+    date = keys.index("date")
     check(sheet.column_dimensions[openpyxl.utils.get_column_letter(free + 1)].width >= 40,
           "--xlsx: the free text's column is narrow")
     bad = [(c.coordinate, c.data_type, c.value) for row in rows for c in row
-           if c.value is not None and c.data_type != "s"]
+           if c.value is not None and c.data_type != "s" and c.column != date + 1]
     check(not bad, f"--xlsx: cells not text: {bad[:5]}")
     found = 0
-    for row in rows[1:]:
-        record = dict(zip(header, (c.value or "" for c in row)))
+    by_name = {}
+    for number, row in enumerate(rows[1:], start=2):
+        record = dict(zip(keys, (cell_text(c.value) for c in row)))
         record["free_text"] = record["free_text"].split("\n") if record["free_text"] else []
-        found += which(record) is not None
+        name = which(record)
+        found += name is not None
+        by_name[name] = (number, row, record)
         check(row[free].alignment.wrap_text, "--xlsx: free text not wrapped")
+        lines = max(1, len(record["free_text"]))
+        height = sheet.row_dimensions[number].height
+        check((height or 15) >= 15 * lines,
+              f"--xlsx {name}: row {number} is {height} points for {lines} lines of free text")
+        check(isinstance(row[date].value, datetime.datetime) and row[date].is_date,
+              f"--xlsx {name}: the date cell is {row[date].value!r}")
     check(found == len(expected), f"--xlsx: {found} rows read back as written")
+    check(any(len(e["free_text"]) > 1 for e in expected.values()),
+          "--xlsx: no free text of several lines: the row heights are untried")
+    status, out, err = read("--json", os.path.join(CORPUS, "inbox.mbox"))
+    for line in out.decode("utf-8").splitlines():
+        record = json.loads(line)
+        name = which(record)
+        if name not in by_name:
+            continue
+        number, row, cells = by_name[name]
+        sent = datetime.datetime.fromisoformat(record["date"])
+        check(row[date].value == sent.astimezone(datetime.timezone.utc).replace(tzinfo=None),
+              f"--xlsx {name}: date {row[date].value}, not {record['date']} in UTC")
+        for key in ("from", "subject", "message_id", "source", "path"):
+            check(cells[key] == record[key], f"--xlsx {name}: {key} {cells[key]!r}")
+    first = by_name.get("dave-first.app", (0,))[0]
+    check(by_name.get("dave-again.app", (0, 0, {}))[2].get("repeats") ==
+          f"repeats row {first} (Dave)", "--xlsx: the repeat is "
+          f"{by_name.get('dave-again.app', (0, 0, {}))[2].get('repeats')!r}, not row {first}")
     hostile = expected["hostile.app"]
     cells = [[c.value for c in row] for row in rows]
-    check(any(row[1:11] == [hostile[k] for k in ANSWER_KEYS] for row in cells),
+    check(any(row[0:10] == [hostile[k] for k in ANSWER_KEYS] for row in cells),
           "--xlsx: the hostile answers are not there exactly as typed")
-    print(f"ok: --xlsx read by openpyxl: {len(rows) - 1} rows, every cell text, "
-          "=1+1, =HYPERLINK(...), 0123, 1/2, TRUE as typed, header frozen, free text wrapped")
+    print(f"ok: --xlsx read by openpyxl: {len(rows) - 1} rows, the questions as headers, "
+          "every cell text, =1+1, =HYPERLINK(...), 0123, 1/2, TRUE as typed, header frozen, "
+          "filtered, free text wrapped in rows as high as its lines, dates as date cells, "
+          "the repeat naming its row")
 
     # --- The default CSV: a ' before what a spreadsheet takes for a formula. ---
     status, out, err = read("--csv", os.path.join(CORPUS, "inbox.mbox"))
-    rows = list(csv.DictReader(io.StringIO(out.decode("utf-8"), newline="")))
+    check(out.startswith(b"\xef\xbb\xbfpath,"), f"--csv: no byte order mark: {out[:10]!r}")
+    rows = list(csv.DictReader(io.StringIO(out.decode("utf-8-sig"), newline="")))
     row = [r for r in rows if r["email"] == "hostile@example.net"][0]
     check(row["nickname"] == "'=1+1" and row["languages"].startswith("'=HYPERLINK(") and
           row["heard_of_us"] == "0123" and row["free_text"].startswith("'+49"),
           f"--csv: hostile row {row}")
     check(no_terminal_controls(out.decode("utf-8"), "\r\n"), "--csv: a control character")
     status, out, err = read("--csv-exact", os.path.join(CORPUS, "inbox.mbox"))
+    check(out.startswith(b"path,"), f"--csv-exact: starts {out[:10]!r}")
     rows = list(csv.DictReader(io.StringIO(out.decode("utf-8"), newline="")))
     row = [r for r in rows if r["email"] == "hostile@example.net"][0]
     check(row["nickname"] == "=1+1" and row["free_text"].startswith("+49"),
           f"--csv-exact: hostile row {row}")
-    print("ok: --csv guards formulas with a leading ', --csv-exact keeps the values")
+    print("ok: --csv starts with a byte order mark and guards formulas with a leading ', "
+          "--csv-exact has neither and keeps the values")
 
     # --- A folder as a mail program's save leaves it: the same name saved
     # again and again (velmoran.app.1 ...), a message, other files. ---

@@ -74,7 +74,11 @@ with tempfile.TemporaryDirectory() as scratch:
     for option in ("--csv-exact", "--csv"):
         status, out, err = read(option, samples)
         check(status == 0, f"{option} DIR: exit {status}, stderr {err!r}")
-        rows = list(csv.reader(io.StringIO(out.decode("utf-8"), newline="")))
+        # For spreadsheets a byte order mark says UTF-8; for scripts none.
+        bom = out.startswith(b"\xef\xbb\xbf")
+        check(bom == (option == "--csv"), f"{option}: starts {out[:8]!r}")
+        rows = list(csv.reader(io.StringIO(out.decode("utf-8-sig" if bom else "utf-8"),
+                                           newline="")))
         check(rows[0] == KEYS, f"{option} header is {rows[0]}")
         check(len(rows) == len(expected) + 1, f"{option} gives {len(rows) - 1} rows")
         guarded = 0
