@@ -1,5 +1,6 @@
 #include "pasted_text.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -37,9 +38,11 @@ std::optional<PastedExcerpt> PastedApplication(QByteArrayView text)
     const qsizetype end = std::size_t(closing + 1) < starts.size()
                               ? starts.at(std::size_t(closing + 1))
                               : text.size();
-    // Only empty lines after it: the reader takes them with a note of its own.
+    // Only empty lines after it: the file reader takes them with a note of
+    // its own. A line of spaces it does not take, so that one makes an excerpt.
     const QByteArrayView after = text.sliced(end);
-    const bool emptyAfter = after.trimmed().isEmpty();
+    const bool emptyAfter =
+        std::all_of(after.begin(), after.end(), [](char c) { return c == '\r' || c == '\n'; });
     if (begin == 0 && emptyAfter)
         return std::nullopt;
     return PastedExcerpt{first + 1, text.sliced(begin, end - begin)};
