@@ -78,22 +78,26 @@ std::string CellUtf8(const QString& value, int& shortened)
 QString CellXmlText(const QString& text)
 {
     QString out;
+    bool changed = false;
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const bool literal = text[i] == u'_' && EscapeAt(text, i);
         if (!literal && !XmlCannotHold(text, i))
             continue;
-        if (out.isEmpty())
+        if (!changed)
             out.reserve(text.size() + 16);
+        changed = true;
         out += QStringView(text).sliced(start, i - start);
-        if (literal)
-            out += u"_x005F";
-        else
+        if (literal) {
+            out += QStringLiteral("_x005F"); // the escape of the _ itself
+            start = i;
+        } else {
             out += QStringLiteral("_x") +
                    QString::number(text[i].unicode(), 16).toUpper().rightJustified(4, u'0') + u'_';
-        start = literal ? i : i + 1;
+            start = i + 1;
+        }
     }
-    if (start == 0)
+    if (!changed)
         return text;
     out += QStringView(text).sliced(start);
     return out;
