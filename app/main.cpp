@@ -9,8 +9,6 @@
 #include <QMouseEvent>
 #include <QScreen>
 
-#include <malloc.h>
-
 #include <algorithm>
 
 #include "TApplication.h"
@@ -29,6 +27,7 @@
 #include "mail_link.h"
 #include "memo_lines.h"
 #include "player_message_box.h"
+#include "process_setup.h"
 #include "prompts.h"
 #include "replace_file.h"
 #include "skin_pictures.h"
@@ -159,7 +158,7 @@ void TForm1::FormCreate()
     MidasPlay1->holdStart();
     AfterFirstPaint(*this, [this] {
         dressControls();
-        malloc_trim(0); // what building the window freed goes back before the music grows
+        ReturnFreedMemory(); // what building the window freed goes back before the music grows
         MidasPlay1->releaseStart();
         ClearStaleScratchTunes(scratchTune_);
     });

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <sys/resource.h>
-#include <unistd.h>
+
+#include "process_setup.h"
 
 namespace {
 
@@ -36,11 +36,11 @@ void PrintPluginFailure(const QString& fatalText)
     const QString reason = held->isEmpty() ? fatalText : held->front().text;
     std::fprintf(stderr, "velmoran: cannot open a window: %s\n",
                  qPrintable(reason.section(u'\n', 0, 0)));
-    if (rlimit limit{}; ::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+    if (const std::optional<unsigned long long> limit = AddressSpaceLimitMiB())
         std::fprintf(stderr,
                      "velmoran: the address space is limited to %llu MiB: too little memory "
                      "to load it is the likely cause\n",
-                     static_cast<unsigned long long>(limit.rlim_cur >> 20));
+                     *limit);
 }
 
 void HoldOrFail(QtMsgType type, const QMessageLogContext& context, const QString& text)
@@ -58,7 +58,7 @@ void HoldOrFail(QtMsgType type, const QMessageLogContext& context, const QString
             PrintPluginFailure(text);
         }
         std::fflush(stderr);
-        ::_exit(1); // nothing of ours exists yet: no scratch file, no sound
+        std::_Exit(1); // nothing of ours exists yet: no scratch file, no sound
     }
     held->append({type, QString::fromUtf8(context.category), text});
 }

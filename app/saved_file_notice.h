@@ -7,14 +7,19 @@
 
 #include <memory>
 
-class NotificationProbe;
-
 // Tells the applicant where the application file went, once finish has
-// written it: one line on standard output (the path with control
-// characters, bytes that are not UTF-8 and backslashes as \xHH), and, where the session has a
-// notification server, a desktop notification served by velmoran-notice, a
-// small windowless program that outlives this one. Nothing here waits on
-// the bus for more than a second, and nothing at all when there is no bus.
+// written it.
+//
+// On Linux (platform/unix): one line on standard output (the path with
+// control characters, bytes that are not UTF-8 and backslashes as \xHH),
+// and, where the session has a notification server, a desktop notification
+// served by velmoran-notice, a small windowless program that outlives this
+// one. Nothing here waits on the bus for more than a second, and nothing at
+// all when there is no bus.
+//
+// On Windows (platform/windows): the line on standard output, and a
+// notification of the taskbar's notification area (tray_notice_win.h),
+// served by this process itself once the window has closed.
 class SavedFileNotice {
 public:
     SavedFileNotice();
@@ -30,8 +35,10 @@ public:
     // True when the bus still holds the thread that asked it.
     bool leftRunning() const;
 
+    struct Parts;
+
 private:
-    std::unique_ptr<NotificationProbe> probe_;
+    std::unique_ptr<Parts> parts_;
 };
 
 // The file's full path, byte for byte: `directory` made absolute and

@@ -2,9 +2,6 @@
 #include <QDialog>
 #include <QIcon>
 
-#include <malloc.h>
-
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -16,10 +13,9 @@
 #include "command_line.h"
 #include "main.h"
 #include "platform_start_guard.h"
+#include "process_setup.h"
 #include "program_icon_engine.h"
 #include "program_seams.h"
-#include "session_bus_probe.h"
-#include "start_limits.h"
 #include "termination_signals.h"
 
 namespace {
@@ -33,30 +29,6 @@ void CloseForTermination(TForm1& form)
             dialog->reject();
     form.close();
 }
-
-// Set for as long as it stands, then as it was.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const char* value) : name_(name)
-    {
-        if (const char* previous = std::getenv(name))
-            previous_ = previous;
-        ::setenv(name, value, 1);
-    }
-    ~ScopedEnvironment()
-    {
-        if (previous_)
-            ::setenv(name_, previous_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> previous_;
-};
 
 bool CannotStart(const std::optional<std::string>& shortfall)
 {
@@ -72,29 +44,17 @@ int main(int argc, char* argv[])
     // A closed pipe on stdout or stderr (a terminal's reader gone) makes a
     // write fail, not end the program; past a file-size limit a write should
     // fail and be reported too.
-    std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGXFSZ, SIG_IGN);
+    IgnoreWriteSignals();
     // --help and --version answer before anything opens a window or the sound system.
     if (const std::optional<int> status = HandleCommandLine(argc, argv))
         return *status;
-    if (CannotStart(OpenFilesShortfall()) || CannotStart(AddressSpaceShortfall()))
-        return 1;
-    // One heap for every thread, and large blocks handed back when freed: the
-    // music's threads then reuse what the start-up freed (some 300 KB).
-    mallopt(M_ARENA_MAX, 1);
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-    if (CannotStart(ThreadsShortfall()))
+    if (CannotStart(StartShortfall()))
         return 1;
 
     // A bus that takes connections and never answers would hold the window
-    // back for good in the accessibility bridge: the bridge is then pointed
-    // at a bus that refuses at once, and works without one.
-    std::optional<ScopedEnvironment> noAccessibilityBus;
-    if (ProbeSessionBus(std::chrono::seconds(1)) == SessionBusState::Silent) {
-        std::fprintf(stderr, "velmoran: the session bus does not answer: going on without "
-                             "screen reader support\n");
-        noAccessibilityBus.emplace("AT_SPI_BUS_ADDRESS", "unix:path=/dev/null");
-    }
+    // back for good in the accessibility bridge: the bridge then works
+    // without one.
+    std::optional<ScopedChange> accessibilityBus(GuardAccessibilityBus());
 
     std::optional<PlatformStartGuard> startGuard(std::in_place);
     TApplication application(argc, argv);
@@ -103,7 +63,7 @@ int main(int argc, char* argv[])
     // the first label's text; what velmoran starts later inherits no such
     // address.
     QAccessible::isActive();
-    noAccessibilityBus.reset();
+    accessibilityBus.reset();
     // The id the desktop entry is installed under (cmake/Install.cmake), so
     // that the desktop matches the window to its menu entry and icon.
     application.setDesktopFileName(QStringLiteral(VELMORAN_APP_ID));

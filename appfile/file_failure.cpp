@@ -16,10 +16,17 @@ std::string CannotCreate(const std::string& name)
 
 FileFailure FileFailure::cannotCreate(const std::string& name, int errorNumber)
 {
-    const bool refused = errorNumber == EACCES || errorNumber == EPERM || errorNumber == EROFS;
-    if (refused)
-        return FileFailure(GermanMessages() ? "Dateizugriff verweigert" : "Access denied",
-                           errorNumber);
+    const bool refusal = errorNumber == EACCES || errorNumber == EPERM || errorNumber == EROFS;
+    return refusal ? refused(errorNumber) : notCreated(name, errorNumber);
+}
+
+FileFailure FileFailure::refused(int errorNumber)
+{
+    return FileFailure(GermanMessages() ? "Dateizugriff verweigert" : "Access denied", errorNumber);
+}
+
+FileFailure FileFailure::notCreated(const std::string& name, int errorNumber)
+{
     return FileFailure(CannotCreate(name), errorNumber);
 }
 

@@ -1,8 +1,5 @@
 #include "TMidasPlay.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -14,9 +11,10 @@
 #include <system_error>
 #include <thread>
 
+#include "module_file.h"
 #include "openmpt_library.h"
-#include "pulse_output.h"
 #include "sdl_audio.h"
+#include "sound_server.h"
 
 namespace {
 
@@ -68,7 +66,7 @@ private:
 struct Playback {
     std::optional<AudioSubsystem> audio;
     std::optional<OpenmptModule> module;
-    std::unique_ptr<PulseOutput> server;
+    std::unique_ptr<SoundServerStream> server;
     SDL_AudioDeviceID device = 0;
     TMidasPlay::RenderWatch watch; // told what was rendered, when set
 
@@ -175,7 +173,7 @@ std::unique_ptr<Playback> TMidasPlay::Session::open(const QByteArray& bytes, boo
 
     if (!sdlChosen) {
         Playback* target = playback.get();
-        PulseOutput::Attempt attempt = PulseOutput::start(
+        SoundServerAttempt attempt = StartSoundServer(
             SampleRate, "velmoran",
             [target](float* out, std::size_t frames) { Render(*target, out, frames); },
             ServerPatience);
@@ -183,7 +181,7 @@ std::unique_ptr<Playback> TMidasPlay::Session::open(const QByteArray& bytes, boo
         // PulseAudio driver just the same, without a time limit.
         if (attempt.timedOut)
             return nullptr;
-        playback->server = std::move(attempt.output);
+        playback->server = std::move(attempt.stream);
     }
     if (!playback->server) {
         if (!playback->audio && !playback->audio.emplace().ok()) {
@@ -235,8 +233,8 @@ TMidasPlay::~TMidasPlay()
 void TMidasPlay::Play()
 {
     Stop();
-    QFile file(ModFile);
-    if (!QFileInfo(ModFile).isFile() || !file.open(QIODevice::ReadOnly)) {
+    std::optional<QByteArray> module = ReadModuleFile(ModFile);
+    if (!module) {
         report(QStringLiteral("Invalid File Name : ") + ModFile);
         return;
     }
@@ -245,7 +243,7 @@ void TMidasPlay::Play()
     session->silent = silent_;
     session->owner = this;
     try {
-        std::thread([session, bytes = file.readAll(), loop = LoopPlay, watch = renderWatch_] {
+        std::thread([session, bytes = std::move(*module), loop = LoopPlay, watch = renderWatch_] {
             session->run(bytes, loop, watch);
         }).detach();
     } catch (const std::system_error&) {

@@ -4,10 +4,11 @@
 
 #include <memory>
 
-// libopenmpt's C calls the player uses, opened at run time: linked to the
-// program, libopenmpt and the four decoders it pulls in (mpg123, Ogg,
-// Vorbis) were loaded and relocated before the window's first paint, which
-// needs none of them.
+// libopenmpt's C calls the player uses. On Linux opened at run time
+// (platform/unix): linked to the program, libopenmpt and the four decoders
+// it pulls in (mpg123, Ogg, Vorbis) were loaded and relocated before the
+// window's first paint, which needs none of them. On Windows linked in
+// (platform/windows), a build of its own with none of those decoders.
 struct OpenmptLibrary {
     decltype(&openmpt_module_create_from_memory2) module_create_from_memory2;
     decltype(&openmpt_module_destroy) module_destroy;

@@ -2,7 +2,8 @@
 
 #include <SDL.h>
 
-// SDL2's audio calls, opened at run time. The SDL2 library pulls in some
+// SDL2's audio calls: on Linux opened at run time (platform/unix), on
+// Windows linked in (platform/windows). The Linux SDL2 library pulls in some
 // thirty others (X, Wayland, DRM, ALSA, PulseAudio); linked to the program,
 // loading them held every start back by about 10 ms and 2 MB, while the music
 // mostly goes to the sound server without SDL.

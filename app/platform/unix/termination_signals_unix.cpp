@@ -26,8 +26,12 @@ void OnSignal(int)
 
 } // namespace
 
+struct TerminationSignals::Watch {
+    std::unique_ptr<QSocketNotifier> notifier;
+};
+
 TerminationSignals::TerminationSignals(std::function<void()> onSignal, QObject* parent)
-    : QObject(parent), onSignal_(std::move(onSignal))
+    : QObject(parent), onSignal_(std::move(onSignal)), watch_(std::make_unique<Watch>())
 {
     int sockets[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, sockets) != 0)
@@ -35,8 +39,13 @@ TerminationSignals::TerminationSignals(std::function<void()> onSignal, QObject* 
                                  std::strerror(errno));
     signalSocket = sockets[0];
     readSocket = sockets[1];
-    notifier_ = new QSocketNotifier(readSocket, QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, &TerminationSignals::readSignal);
+    watch_->notifier = std::make_unique<QSocketNotifier>(readSocket, QSocketNotifier::Read);
+    connect(watch_->notifier.get(), &QSocketNotifier::activated, this, [this] {
+        char bytes[16];
+        while (::read(readSocket, bytes, sizeof bytes) > 0) {
+        }
+        onSignal_();
+    });
 
     struct sigaction action {};
     action.sa_handler = OnSignal;
@@ -50,17 +59,9 @@ TerminationSignals::~TerminationSignals()
 {
     for (int signal : HandledSignals)
         std::signal(signal, SIG_DFL);
-    delete notifier_;
+    watch_->notifier.reset();
     ::close(signalSocket);
     ::close(readSocket);
     signalSocket = -1;
     readSocket = -1;
-}
-
-void TerminationSignals::readSignal()
-{
-    char bytes[16];
-    while (::read(readSocket, bytes, sizeof bytes) > 0) {
-    }
-    onSignal_();
 }

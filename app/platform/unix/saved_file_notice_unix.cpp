@@ -31,13 +31,19 @@ QByteArray NoticeProgram()
 
 } // namespace
 
-SavedFileNotice::SavedFileNotice() = default;
+struct SavedFileNotice::Parts {
+    std::unique_ptr<NotificationProbe> probe;
+};
+
+SavedFileNotice::SavedFileNotice() : parts_(std::make_unique<Parts>())
+{
+}
 SavedFileNotice::~SavedFileNotice() = default;
 
 void SavedFileNotice::prepare()
 {
-    if (!probe_)
-        probe_ = std::make_unique<NotificationProbe>();
+    if (!parts_->probe)
+        parts_->probe = std::make_unique<NotificationProbe>();
 }
 
 void SavedFileNotice::announce(const QByteArray& fullPath, const WrittenFile& file)
@@ -48,7 +54,7 @@ void SavedFileNotice::announce(const QByteArray& fullPath, const WrittenFile& fi
     prepare();
     // The helper checks that the file it holds is the one written here: by
     // the writer's own descriptor, not a later look by the path.
-    if (probe_->answer(ProbePatience).value_or(false)) {
+    if (parts_->probe->answer(ProbePatience).value_or(false)) {
         const QByteArray program = NoticeProgram();
         if (!program.isEmpty())
             SpawnDetached({program, fullPath, QByteArray::number(quint64(file.device)),
@@ -58,7 +64,7 @@ void SavedFileNotice::announce(const QByteArray& fullPath, const WrittenFile& fi
 
 bool SavedFileNotice::leftRunning() const
 {
-    return probe_ && probe_->leftRunning();
+    return parts_->probe && parts_->probe->leftRunning();
 }
 
 QByteArray FullPathOf(const QString& directory, const char* name)

@@ -99,7 +99,7 @@ WrittenFile IdentityOf(int descriptor)
     struct stat info {};
     if (::fstat(descriptor, &info) != 0)
         throw FileFailure::inOut(errno);
-    return {info.st_dev, info.st_ino};
+    return {std::uint64_t(info.st_dev), std::uint64_t(info.st_ino)};
 }
 
 // Rewrites the file where it stands: space first, then the bytes over the
