@@ -41,8 +41,10 @@ std::string WithSlash(const std::string& folder)
     return !folder.empty() && folder.back() == '/' ? folder : folder + "/";
 }
 
-// The names in a directory but those starting with a dot, in byte order.
-std::optional<std::vector<std::string>> Names(const std::string& folder, std::string& problem)
+// The names in a directory but those starting with a dot, in byte order;
+// `dotted` gets those that do but "." and "..".
+std::optional<std::vector<std::string>> Names(const std::string& folder, std::string& problem,
+                                              std::vector<std::string>* dotted = nullptr)
 {
     const std::unique_ptr<DIR, DirectoryCloser> directory(::opendir(folder.c_str()));
     if (!directory) {
@@ -55,6 +57,8 @@ std::optional<std::vector<std::string>> Names(const std::string& folder, std::st
         const std::string name = entry->d_name;
         if (name.front() != '.')
             names.push_back(name);
+        else if (dotted && name != "." && name != "..")
+            dotted->push_back(name);
         errno = 0;
     }
     if (errno != 0) {
@@ -62,7 +66,38 @@ std::optional<std::vector<std::string>> Names(const std::string& folder, std::st
         return std::nullopt;
     }
     std::sort(names.begin(), names.end());
+    if (dotted)
+        std::sort(dotted->begin(), dotted->end());
     return names;
+}
+
+bool IsNumber(const std::string& name)
+{
+    return !name.empty() && name.size() < 18 &&
+           std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// An MH folder's messages are numbered: 1, 2, ... 10 in that order.
+void InNumberOrder(std::vector<std::string>& names)
+{
+    std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        if (IsNumber(a) && IsNumber(b))
+            return std::stoll(a) < std::stoll(b);
+        return IsNumber(a) && !IsNumber(b);
+    });
+}
+
+// The unique part of a Maildir message's name: up to its ':' (or the '!'
+// or ';' that some systems put there instead).
+std::string UniquePart(const std::string& name)
+{
+    return name.substr(0, name.find_first_of(":!;"));
+}
+
+bool EndsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 } // namespace
@@ -105,23 +140,77 @@ bool IsMaildir(const std::string& path)
 ArgumentFiles FilesOf(const std::string& argument)
 {
     if (argument == StandardInputName || !IsDirectory(argument))
-        return {{argument}, {}};
+        return {{argument}, {}, {}};
 
     ArgumentFiles files;
     files.directory = true;
     files.maildir = IsMaildir(argument);
     const std::string folder = WithSlash(argument);
-    for (const char* sub :
-         files.maildir ? std::vector<const char*>{"cur/", "new/"} : std::vector<const char*>{""}) {
-        const auto names = Names(folder + sub, files.problem);
-        if (!names) {
+    std::vector<std::string> dotted;
+    if (files.maildir) {
+        std::vector<std::string> uniques;
+        constexpr const char* Subs[] = {"cur/", "new/", "cur/"};
+        for (std::size_t i = 0; i < std::size(Subs); ++i) {
+            const char* sub = Subs[i];
+            const bool again = i == 2;
+            const auto names = Names(folder + sub, files.problem);
+            if (!names) {
+                files.paths.clear();
+                return files;
+            }
+            for (const std::string& name : *names) {
+                // Listed again: what moved from new/ to cur/ between the two.
+                if (again && std::binary_search(uniques.begin(), uniques.end(), UniquePart(name)))
+                    continue;
+                files.paths.push_back(folder + sub + name);
+            }
+            if (!again) {
+                for (const std::string& name : *names)
+                    uniques.push_back(UniquePart(name));
+                std::sort(uniques.begin(), uniques.end());
+            }
+        }
+        if (!Names(folder, files.problem, &dotted)) {
             files.paths.clear();
             return files;
         }
+    } else {
+        auto names = Names(folder, files.problem, &dotted);
+        if (!names)
+            return files;
+        InNumberOrder(*names);
         for (const std::string& name : *names)
-            files.paths.push_back(folder + sub + name);
+            files.paths.push_back(folder + name);
     }
+    for (const std::string& name : dotted)
+        if ((name.size() > 1 && IsMaildir(folder + name)) ||
+            (EndsWith(name, ".directory") && IsDirectory(folder + name)))
+            files.folders.push_back(folder + name);
     return files;
+}
+
+std::string MovedMaildirMessage(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash < 4)
+        return {};
+    const std::string sub = path.substr(slash - 4, 5);
+    if (sub != "/new/" && sub != "/cur/")
+        return {};
+    const std::string folder = path.substr(0, slash - 3);
+    const std::string unique = UniquePart(path.substr(slash + 1));
+    if (unique.empty() || !IsMaildir(folder))
+        return {};
+    for (const char* where : {"cur/", "new/"}) {
+        std::string problem;
+        const auto names = Names(folder + where, problem);
+        if (!names)
+            continue;
+        for (const std::string& name : *names)
+            if (UniquePart(name) == unique && folder + where + name != path)
+                return folder + where + name;
+    }
+    return {};
 }
 
 OpenedFile OpenRegularFile(const std::string& path)

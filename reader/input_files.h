@@ -35,17 +35,29 @@ struct LoadedFile {
 };
 
 // The files an argument names: "-" for standard input; for a Maildir (a
-// directory with cur/ and new/) the messages in cur/ then new/; for another
-// directory every entry directly inside it; or the argument itself. Names
-// that start with a dot are left out; entries come in byte order of their
-// names. A directory that cannot be listed gives `problem`.
+// directory with cur/ and new/) the messages in cur/ then new/ (and those
+// moved into cur/ while new/ was listed); for another directory every entry
+// directly inside it; or the argument itself. Names that start with a dot
+// are left out; entries come in byte order of their names, an MH folder's
+// numbered messages in the order of their numbers. A directory that cannot
+// be listed gives `problem`.
+// `folders` are the mail folders a directory holds beside its files, to be
+// read after them: a Maildir++ tree's dot folders (".Applications") and
+// KMail's ".NAME.directory" folders of subfolders.
 struct ArgumentFiles {
     std::vector<std::string> paths;
+    std::vector<std::string> folders;
     std::string problem;
     bool directory = false; // the argument is a directory: its entries were listed
     bool maildir = false;   // ... and a Maildir
 };
 ArgumentFiles FilesOf(const std::string& argument);
+
+// Where a Maildir's message listed at `path` (FOLDER/new/NAME or
+// FOLDER/cur/NAME) is now, when it is gone from there: a mail program moves
+// it from new/ to cur/, or renames it in cur/ for its flags, keeping the
+// unique part of its name (up to the ':'). Empty when it is nowhere.
+std::string MovedMaildirMessage(const std::string& path);
 
 // Whether `path` is a directory holding cur/ and new/.
 bool IsMaildir(const std::string& path);

@@ -1,5 +1,7 @@
 #include "input_reading.h"
 
+#include <cerrno>
+#include <cstring>
 #include <new>
 
 #include "app_file_reading.h"
@@ -27,14 +29,14 @@ std::string BaseName(const std::string& path)
 
 } // namespace
 
-void InputReading::readArgument(const std::string& argument)
+void InputReading::readArgument(const std::string& argument, int depth)
 {
     const ArgumentFiles files = FilesOf(argument);
     if (!files.problem.empty()) {
         notes_.fail(ShownName(argument) + ": " + files.problem);
         return;
     }
-    if (files.directory && files.paths.empty()) {
+    if (files.directory && files.paths.empty() && files.folders.empty()) {
         notes_.note(ShownName(argument) +
                     (files.maildir ? ": a Maildir with no messages" : ": holds no files"));
         return;
@@ -42,7 +44,7 @@ void InputReading::readArgument(const std::string& argument)
     std::vector<std::string> neither;
     for (const std::string& path : files.paths) {
         if (files.directory && !files.maildir && IsDirectory(path) && IsMaildir(path)) {
-            readArgument(path);
+            readFolder(path, depth);
             continue;
         }
         guarded(path, files.directory, neither);
@@ -54,6 +56,18 @@ void InputReading::readArgument(const std::string& argument)
         notes_.note(ShownName(argument) +
                     ": neither application files nor messages, not read: " + names);
     }
+    for (const std::string& folder : files.folders)
+        readFolder(folder, depth);
+}
+
+void InputReading::readFolder(const std::string& folder, int depth)
+{
+    // A tree of folders ends somewhere, even one that links back to itself.
+    constexpr int MaxFolderDepth = 32;
+    if (depth >= MaxFolderDepth)
+        return notes_.note(ShownName(folder) + ": folders nested more than " +
+                           std::to_string(MaxFolderDepth) + " deep; not read");
+    readArgument(folder, depth + 1);
 }
 
 void InputReading::guarded(const std::string& path, bool listed, std::vector<std::string>& neither)
@@ -65,7 +79,8 @@ void InputReading::guarded(const std::string& path, bool listed, std::vector<std
     }
 }
 
-void InputReading::readFile(const std::string& path, bool listed, std::vector<std::string>& neither)
+void InputReading::readFile(const std::string& path, bool listed, std::vector<std::string>& neither,
+                            bool moved)
 {
     // A file a directory holds is read when it is a message or an
     // application; one whose name says it is an application is read as one
@@ -79,13 +94,19 @@ void InputReading::readFile(const std::string& path, bool listed, std::vector<st
         const ContentKind kind = KindOfContent(
             QByteArrayView(*loaded.bytes).first(std::min(loaded.bytes->size(), HeadSize)));
         if (kind != ContentKind::Other)
-            return readMessages(path, name, kind, [&](const EachMessage& each) {
+            return readMessages(path, name, [&](const EachMessage& each) {
                 return ReadMessages(*loaded.bytes, kind, each);
             });
         return readApplication(*loaded.bytes, name, FileOrigin(name), {}, 0);
     }
 
     const OpenedFile opened = OpenRegularFile(path);
+    if (listed && !moved &&
+        opened.problem == "cannot read: " + std::string(std::strerror(ENOENT))) {
+        // Moved by a mail program since its folder was listed.
+        if (const std::string now = MovedMaildirMessage(path); !now.empty())
+            return readFile(now, listed, neither, true);
+    }
     if (!opened.problem.empty()) {
         if (!named && opened.problem.find("cannot read") == std::string::npos)
             neither.push_back(BaseName(path));
@@ -96,7 +117,7 @@ void InputReading::readFile(const std::string& path, bool listed, std::vector<st
     const QByteArray head = HeadOf(opened.fd.get(), HeadSize);
     const ContentKind kind = KindOfContent(head);
     if (kind != ContentKind::Other)
-        return readMessages(path, name, kind, [&](const EachMessage& each) {
+        return readMessages(path, name, [&](const EachMessage& each) {
             return ReadMessages(opened.fd.get(), kind, each);
         });
     if (!named && !HasApplicationMarks(head)) {
@@ -112,13 +133,12 @@ void InputReading::readFile(const std::string& path, bool listed, std::vector<st
 }
 
 template <typename Reading>
-void InputReading::readMessages(const std::string& path, const QString& name, ContentKind kind,
+void InputReading::readMessages(const std::string& path, const QString& name,
                                 const Reading& reading)
 {
-    const bool mbox = kind == ContentKind::Mbox;
     std::vector<int> empty;
-    const std::string stopped = reading([&](MailMessage&& message, int number) {
-        const QString where = MessagePlace(name, mbox, number);
+    const MessagesRead read = reading([&](MailMessage&& message, int number) {
+        const QString where = MessagePlace(name, number);
         if (!message.notes.isEmpty())
             notes_.note(ShownText(where) + ": " + ShownText(message.notes.join(u"; ")));
         if (message.parts.empty())
@@ -127,10 +147,14 @@ void InputReading::readMessages(const std::string& path, const QString& name, Co
             readApplication(part.bytes, name, MailOrigin(message, part, where), part.notes,
                             message.time);
     });
-    if (!stopped.empty())
-        notes_.fail(ShownName(path) + ": " + stopped);
+    if (read.withoutSeparators)
+        notes_.note(ShownName(path) + ": " + std::to_string(read.count) +
+                    " messages one after another without separator lines; read as " +
+                    std::to_string(read.count) + " messages");
+    if (!read.problem.empty())
+        notes_.fail(ShownName(path) + ": " + read.problem);
     if (!empty.empty()) {
-        if (!mbox) {
+        if (empty.front() == 0) {
             notes_.note(ShownName(path) + ": a message with no application in it");
             return;
         }

@@ -15,15 +15,18 @@ class InputReading {
 public:
     InputReading(RunNotes& notes, RunRecords& records) : notes_(notes), records_(records) {}
 
-    void readArgument(const std::string& argument);
+    // `depth`: how many folders deep below an argument given.
+    void readArgument(const std::string& argument, int depth = 0);
 
 private:
     // One file; running out of memory on it costs only it.
     void guarded(const std::string& path, bool listed, std::vector<std::string>& neither);
-    void readFile(const std::string& path, bool listed, std::vector<std::string>& neither);
+    void readFolder(const std::string& folder, int depth);
+    // `moved`: `path` is where a listed Maildir message went meanwhile.
+    void readFile(const std::string& path, bool listed, std::vector<std::string>& neither,
+                  bool moved = false);
     template <typename Reading>
-    void readMessages(const std::string& path, const QString& name, ContentKind kind,
-                      const Reading& reading);
+    void readMessages(const std::string& path, const QString& name, const Reading& reading);
     void readApplication(QByteArrayView bytes, const QString& path, Origin origin,
                          const QStringList& notes, qint64 time);
 

@@ -2,7 +2,11 @@
 
 #include <gmime/gmime.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <unistd.h>
 #include <utility>
 
 #include "flowed_text.h"
@@ -102,41 +106,76 @@ QString PartNumbers(const std::vector<int>& numbers)
     return shown.join(QStringLiteral(", "));
 }
 
+bool IsType(GMimeObject* object, const char* type, const char* subtype)
+{
+    GMimeContentType* contentType = g_mime_object_get_content_type(object);
+    return contentType && g_mime_content_type_is_type(contentType, type, subtype);
+}
+
 // Every leaf part, depth first in the message's order, without recursion:
-// a mail may nest its multiparts as deep as it likes.
+// a mail may nest its multiparts as deep as it likes. An HTML part that
+// stands beside another rendering of the same text (multipart/alternative,
+// as web mail sends a paste) is passed by when that other one holds the
+// application: it is the same application, marked up.
 void CollectParts(GMimeObject* top, MailMessage& message)
 {
-    std::vector<std::pair<GMimeObject*, int>> pending{{top, 0}};
+    struct Pending {
+        GMimeObject* object;
+        int depth;
+        GMimeObject* alternative; // the multipart/alternative it sits directly in
+    };
+    struct Found {
+        GMimeObject* alternative;
+        bool html;
+    };
+    std::vector<Pending> pending{{top, 0, nullptr}};
+    std::vector<Found> found; // beside message.parts
     int leaves = 0;
     bool tooDeep = false;
     std::vector<int> tooLarge;
     while (!pending.empty()) {
-        const auto [object, depth] = pending.back();
+        const Pending next = pending.back();
         pending.pop_back();
+        GMimeObject* object = next.object;
         if (!object)
             continue;
         if (GMIME_IS_MULTIPART(object) || GMIME_IS_MESSAGE_PART(object)) {
-            if (depth >= MaxPartDepth) {
+            if (next.depth >= MaxPartDepth) {
                 tooDeep = true;
                 continue;
             }
             if (GMIME_IS_MESSAGE_PART(object)) {
                 GMimeMessage* inner = g_mime_message_part_get_message(GMIME_MESSAGE_PART(object));
                 if (inner)
-                    pending.emplace_back(g_mime_message_get_mime_part(inner), depth + 1);
+                    pending.push_back({g_mime_message_get_mime_part(inner), next.depth + 1, nullptr});
                 continue;
             }
             GMimeMultipart* multipart = GMIME_MULTIPART(object);
+            GMimeObject* alternative =
+                IsType(object, "multipart", "alternative") ? object : nullptr;
             for (int i = g_mime_multipart_get_count(multipart) - 1; i >= 0; --i)
-                pending.emplace_back(g_mime_multipart_get_part(multipart, i), depth + 1);
+                pending.push_back(
+                    {g_mime_multipart_get_part(multipart, i), next.depth + 1, alternative});
         } else if (GMIME_IS_PART(object)) {
             GMimePart* leaf = GMIME_PART(object);
-            if (SentSize(leaf) > MaxAppFileSize)
+            if (SentSize(leaf) > MaxAppFileSize) {
                 tooLarge.push_back(++leaves);
-            else if (auto part = ApplicationPart(leaf, ++leaves))
+            } else if (auto part = ApplicationPart(leaf, ++leaves)) {
                 message.parts.push_back(std::move(*part));
+                found.push_back({next.alternative, IsType(object, "text", "html")});
+            }
         }
     }
+    std::vector<MailPart> kept;
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        const auto beside = [&](const Found& other) {
+            return other.alternative == found.at(i).alternative && !other.html;
+        };
+        if (!found.at(i).html || !found.at(i).alternative ||
+            std::none_of(found.begin(), found.end(), beside))
+            kept.push_back(std::move(message.parts.at(i)));
+    }
+    message.parts = std::move(kept);
     if (tooDeep)
         message.notes
             << QStringLiteral("parts nested more than %1 deep were not searched").arg(MaxPartDepth);
@@ -172,23 +211,61 @@ MailMessage Read(GMimeMessage* mime)
     return message;
 }
 
-std::string ReadStream(GMimeStream* stream, ContentKind kind, const EachMessage& each)
+// One message of a file as GMime reads it: where it lies in the file, with
+// the "From " lines its mbox writer escaped given back and CR LF line ends
+// made LF (a part's quoted-printable "=0D" then decodes to one CR, as it
+// does from the same message stored with LF).
+ObjectPtr<GMimeStream> MessageStream(GMimeStream* file, const MessageRange& range)
 {
-    const ObjectPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream));
-    const bool mbox = kind == ContentKind::Mbox;
-    g_mime_parser_set_format(parser.get(), mbox ? GMIME_FORMAT_MBOX : GMIME_FORMAT_MESSAGE);
+    ObjectPtr<GMimeStream> stream(g_mime_stream_substream(file, range.start, range.end));
+    if (!range.escaped && !range.crlf)
+        return stream;
+    const ObjectPtr<GMimeStream> memory(g_mime_stream_mem_new());
+    g_mime_stream_write_to_stream(stream.get(), memory.get());
+    const GByteArray* array = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(memory.get()));
+    const QByteArrayView bytes(reinterpret_cast<const char*>(array->data), qsizetype(array->len));
+    QByteArray message = range.escaped ? Unescaped(bytes) : bytes.toByteArray();
+    if (range.crlf)
+        message.replace("\r\n", "\n");
+    return ObjectPtr<GMimeStream>(
+        g_mime_stream_mem_new_with_buffer(message.constData(), size_t(message.size())));
+}
+
+MessagesRead ReadStream(GMimeStream* file, const ReadAt& readAt, ContentKind kind,
+                        const EachMessage& each)
+{
+    const MailboxLayout layout = LayOut(readAt, kind);
+    MessagesRead read;
+    read.count = int(layout.messages.size());
+    read.withoutSeparators = layout.withoutSeparators;
+    const bool numbered = kind == ContentKind::Mbox || kind == ContentKind::Mmdf ||
+                          layout.messages.size() > 1;
+    std::vector<int> unread;
     int number = 0;
-    while (!g_mime_parser_eos(parser.get())) {
+    for (const MessageRange& range : layout.messages) {
+        ++number;
+        const ObjectPtr<GMimeStream> stream = MessageStream(file, range);
+        const ObjectPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
+        g_mime_parser_set_format(parser.get(), GMIME_FORMAT_MESSAGE);
         const ObjectPtr<GMimeMessage> mime(g_mime_parser_construct_message(parser.get(), nullptr));
-        if (!mime)
-            return number == 0 ? "not a message that can be read"
-                               : "what follows message " + std::to_string(number) +
-                                     " is not a message; not read";
-        each(Read(mime.get()), ++number);
-        if (!mbox)
-            break;
+        if (!mime) {
+            unread.push_back(number);
+            continue;
+        }
+        each(Read(mime.get()), numbered ? number : 0);
     }
-    return {};
+    if (layout.messages.empty())
+        read.problem = "not a message that can be read";
+    else if (!numbered && !unread.empty())
+        read.problem = "not a message that can be read";
+    else if (!unread.empty())
+        read.problem = QStringLiteral("%1 %2 not a message; not read")
+                           .arg(unread.size() == 1 ? QStringLiteral("message")
+                                                   : QStringLiteral("messages"),
+                                PartNumbers(unread))
+                           .arg(unread.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"))
+                           .toStdString();
+    return read;
 }
 
 } // namespace
@@ -203,6 +280,18 @@ ContentKind KindOfContent(QByteArrayView head)
 {
     if (head.startsWith("From ") && head.indexOf('\n') > 5)
         return ContentKind::Mbox;
+    if (head.startsWith("\x01\x01\x01\x01\n") || head.startsWith("\x01\x01\x01\x01\r\n"))
+        return ContentKind::Mmdf;
+    if (const qsizetype newline = head.indexOf('\n'); newline > 0 && newline < 24) {
+        const QByteArrayView length = head.first(newline).trimmed();
+        bool digits = !length.isEmpty();
+        for (const char c : length)
+            digits = digits && c >= '0' && c <= '9';
+        if (digits)
+            return KindOfContent(head.sliced(newline + 1)) == ContentKind::Message
+                       ? ContentKind::Emlx
+                       : ContentKind::Other;
+    }
     // Header fields up to the first empty line: a name of printable ASCII
     // but ':', a colon; among them one that a message always has.
     bool known = false;
@@ -237,18 +326,37 @@ ContentKind KindOfContent(QByteArrayView head)
     return known ? ContentKind::Message : ContentKind::Other;
 }
 
-std::string ReadMessages(int fd, ContentKind kind, const EachMessage& each)
+MessagesRead ReadMessages(int fd, ContentKind kind, const EachMessage& each)
 {
     StartMime();
     const ObjectPtr<GMimeStream> stream(g_mime_stream_fs_new(fd));
     g_mime_stream_fs_set_owner(GMIME_STREAM_FS(stream.get()), FALSE);
-    return ReadStream(stream.get(), kind, each);
+    const ReadAt readAt = [fd](qint64 offset, char* buffer, qsizetype size) {
+        qsizetype got = 0;
+        while (got < size) {
+            const ssize_t n = ::pread(fd, buffer + got, size_t(size - got), off_t(offset + got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        return got;
+    };
+    return ReadStream(stream.get(), readAt, kind, each);
 }
 
-std::string ReadMessages(QByteArrayView bytes, ContentKind kind, const EachMessage& each)
+MessagesRead ReadMessages(QByteArrayView bytes, ContentKind kind, const EachMessage& each)
 {
     StartMime();
     const ObjectPtr<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(
         reinterpret_cast<const char*>(bytes.data()), size_t(bytes.size())));
-    return ReadStream(stream.get(), kind, each);
+    const ReadAt readAt = [bytes](qint64 offset, char* buffer, qsizetype size) {
+        if (offset >= bytes.size())
+            return qsizetype(0);
+        const qsizetype n = std::min<qsizetype>(size, bytes.size() - qsizetype(offset));
+        std::memcpy(buffer, bytes.data() + offset, size_t(n));
+        return n;
+    };
+    return ReadStream(stream.get(), readAt, kind, each);
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "mailbox_layout.h"
+
 // Mail as it arrives: an mbox, or one message (a Maildir holds one per
 // file). GMime parses the MIME structure, undoes the transfer encodings and
 // decodes headers and file names; what is looked for here is the parts that
@@ -35,17 +37,22 @@ struct MailMessage {
     QStringList notes; // what of the message was not searched
 };
 
-enum class ContentKind { Mbox, Message, Other };
-
 // What a file's first bytes say it is: an mbox starts with a "From " line,
-// a message with header fields among which one every message has.
+// MMDF with four Control-A, an .emlx with the message's length on a line of
+// its own before the message, a message with header fields among which one
+// every message has.
 ContentKind KindOfContent(QByteArrayView head);
 
-// Calls `each` for each message read, from 1; returns why reading stopped
-// early, empty when it reached the end. `fd` is not closed.
+// Calls `each` for each message read: `number` counts them from 1 in a
+// mailbox, and is 0 for a file that is one message. `fd` is not closed.
 using EachMessage = std::function<void(MailMessage&&, int number)>;
-std::string ReadMessages(int fd, ContentKind kind, const EachMessage& each);
-std::string ReadMessages(QByteArrayView bytes, ContentKind kind, const EachMessage& each);
+struct MessagesRead {
+    std::string problem;            // why some were not read, empty when none
+    int count = 0;                  // messages found
+    bool withoutSeparators = false; // a message file that held several
+};
+MessagesRead ReadMessages(int fd, ContentKind kind, const EachMessage& each);
+MessagesRead ReadMessages(QByteArrayView bytes, ContentKind kind, const EachMessage& each);
 
 // Whether bytes hold an application's marks (its title or its closing
 // box's address line), and so are worth reading as one.

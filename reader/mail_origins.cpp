@@ -7,9 +7,9 @@ Origin FileOrigin(const QString& name)
     return origin;
 }
 
-QString MessagePlace(const QString& name, bool mbox, int number)
+QString MessagePlace(const QString& name, int number)
 {
-    return mbox ? QStringLiteral("%1, message %2").arg(name).arg(number) : name;
+    return number > 0 ? QStringLiteral("%1, message %2").arg(name).arg(number) : name;
 }
 
 Origin MailOrigin(const MailMessage& message, const MailPart& part, const QString& place)

@@ -10,8 +10,9 @@
 // A file read on its own: its name as the source, no mail.
 Origin FileOrigin(const QString& name);
 
-// The place of a message: the file's name, and in an mbox its number.
-QString MessagePlace(const QString& name, bool mbox, int number);
+// The place of a message: the file's name, and in a mailbox its number
+// (`number` is 0 for a file that is one message).
+QString MessagePlace(const QString& name, int number);
 
 // A part of a message at `place`: the mail's head, and the part's number
 // and file name after the place.

@@ -22,9 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(unflowed.size() <= bytes.size());
     (void)KindOfContent(bytes);
 
-    const ContentKind kind = size % 2 == 0 ? ContentKind::Mbox : ContentKind::Message;
+    constexpr ContentKind Kinds[] = {ContentKind::Mbox, ContentKind::Message, ContentKind::Mmdf,
+                                     ContentKind::Emlx};
+    const ContentKind kind = Kinds[size % 4];
     ReadMessages(bytes, kind, [](MailMessage&& message, int number) {
-        Require(number >= 1);
+        Require(number >= 0);
         for (const MailPart& part : message.parts) {
             Require(part.number >= 1 && HasApplicationMarks(part.bytes));
             const AppFileReading reading = ReadAppFile(part.bytes);

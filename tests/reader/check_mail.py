@@ -158,18 +158,17 @@ for box in ("inbox.mbox", "Maildir"):
     check(sum(1 for r in records if r["repeats"]) == 1, f"{box}: repeats "
                                                          f"{[r['repeats'] for r in records]}")
     # Notes: one line for each changed part, naming it, and the mail without one.
-    # An mbox keeps the empty line before the next "From " in the message.
+    # The empty line before the next "From " is the mbox's, not the message's:
+    # the mbox gives the notes the Maildir gives.
     notes = err.splitlines()
-    mbox = box.endswith(".mbox")
     check(no_terminal_controls(err), f"{box}: a control character on stderr: {err!r}")
     for pattern in (r"format=flowed: lines joined; line ends are LF; trailing spaces were cut",
                     r", part 2 \(velmoran\.app\): labelled charset=utf-8, but its bytes are not",
-                    r"empty lines after the closing box left out" if mbox else "flowed",
                     r"(1 message with no application in it: 6|0006\.corpus\.example: a message "
                     r"with no application in it)"):
         check(sum(1 for n in notes if re.search(pattern, n)) == 1,
               f"{box}: no single note matches {pattern!r}:\n{err}")
-    check(len(notes) == (5 if mbox else 4), f"{box}: {len(notes)} notes:\n{err}")
+    check(len(notes) == 4, f"{box}: {len(notes)} notes:\n{err}")
     print(f"ok: {box}: {len(records)} applications, each once, with sender, date, subject and "
           f"Message-ID as Python's email package reads them; {len(notes)} notes")
 

@@ -97,13 +97,14 @@ QByteArray Nested(int depth, const QByteArray& innermost)
 std::vector<MailMessage> Read(const QByteArray& bytes, ContentKind kind = ContentKind::Message)
 {
     std::vector<MailMessage> messages;
-    const std::string stopped =
-        ReadMessages(bytes, kind, [&messages](MailMessage&& message, int number) {
-            QCOMPARE(number, int(messages.size()) + 1);
+    const MessagesRead read =
+        ReadMessages(bytes, kind, [&messages, kind](MailMessage&& message, int number) {
+            // A file that is one message gives it no number.
+            QCOMPARE(number, kind == ContentKind::Message ? 0 : int(messages.size()) + 1);
             messages.push_back(std::move(message));
         });
-    if (!stopped.empty())
-        qWarning("stopped: %s", stopped.c_str());
+    if (!read.problem.empty())
+        qWarning("stopped: %s", read.problem.c_str());
     return messages;
 }
 

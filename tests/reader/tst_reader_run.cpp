@@ -333,8 +333,9 @@ void TestReaderRun::pastedAmongText()
     Ran ran = Run({Std(good)});
     QCOMPARE(ran.status, 0);
     QCOMPARE(Lines(ran.out), 1);
+    // Stored with CR LF, the mail reads as it does stored with LF.
     QCOMPARE(ran.err, Std(good) + ", part 1: read from line 4 of the mail's text; the lines "
-                                  "around it left out\n");
+                                  "around it left out; line ends are LF\n");
     const QString broken = path(QStringLiteral("broken.eml"));
     Put(broken, head + around + SampleFile().replace("languages", "language") + signature);
     ran = Run({Std(broken)});
