@@ -259,12 +259,11 @@ MessagesRead ReadStream(GMimeStream* file, const ReadAt& readAt, ContentKind kin
     else if (!numbered && !unread.empty())
         read.problem = "not a message that can be read";
     else if (!unread.empty())
-        read.problem = QStringLiteral("%1 %2 not a message; not read")
-                           .arg(unread.size() == 1 ? QStringLiteral("message")
-                                                   : QStringLiteral("messages"),
-                                PartNumbers(unread))
-                           .arg(unread.size() == 1 ? QStringLiteral("is") : QStringLiteral("are"))
-                           .toStdString();
+        read.problem = (unread.size() == 1 ? QStringLiteral("message %1 is not a message")
+                                           : QStringLiteral("messages %1 are not messages"))
+                           .arg(PartNumbers(unread))
+                           .toStdString() +
+                       "; not read";
     return read;
 }
 

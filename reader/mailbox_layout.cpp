@@ -128,6 +128,13 @@ bool StartsWithNoCase(QByteArrayView line, QByteArrayView start)
                                               start, Qt::CaseInsensitive) == 0;
 }
 
+// A field that a delivery puts on top of a message.
+bool IsTraceField(QByteArrayView line)
+{
+    return StartsWithNoCase(line, "received:") || StartsWithNoCase(line, "return-path:") ||
+           StartsWithNoCase(line, "delivered-to:");
+}
+
 bool IsQuotedFrom(QByteArrayView line)
 {
     qsizetype at = 0;
@@ -158,6 +165,8 @@ bool EndsAtSeparator(const ReadAt& readAt, qint64 end)
         rest = rest.sliced(2);
     else if (rest.startsWith("\n"))
         rest = rest.sliced(1);
+    if (rest.isEmpty())
+        return true;
     const qsizetype lineEnd = rest.indexOf('\n');
     QByteArrayView next = lineEnd >= 0 ? rest.first(lineEnd) : rest;
     if (next.endsWith('\r'))
@@ -244,6 +253,7 @@ MailboxLayout Messages(const ReadAt& readAt)
     bool previousEmpty = false;
     bool partHeader = false;         // the paragraph read so far names a content type
     bool previousPartHeader = false; // ... the one before the last empty line
+    bool headerParagraph = false;    // the lines since the last empty one are header fields
     qint64 blankBefore = 0;
     qint64 fileEnd = 0;
     while (std::optional<Line> line = lines.next()) {
@@ -264,14 +274,16 @@ MailboxLayout Messages(const ReadAt& readAt)
         } else if (block.open && !((LooksLikeHeaderField(head) || continued) &&
                                    ++block.fields < MaxHeaderLines)) {
             block.open = false;
-        } else if (!block.open && previousEmpty && !previousPartHeader &&
-                   LooksLikeHeaderField(head)) {
-            block = Block{true, line->offset, blankBefore, line->crlf};
+        } else if (!block.open && line->offset > 0 && IsTraceField(head) &&
+                   (previousEmpty ? !previousPartHeader : !headerParagraph)) {
+            // After an empty line, or right after the last line of the one before.
+            block = Block{true, line->offset, previousEmpty ? blankBefore : line->offset,
+                          line->crlf};
         }
+        headerParagraph = (previousEmpty || line->offset == 0 ? true : headerParagraph) &&
+                          (LooksLikeHeaderField(head) || (continued && !previousEmpty));
         if (block.open) {
-            block.trace = block.trace || StartsWithNoCase(head, "received:") ||
-                          StartsWithNoCase(head, "return-path:") ||
-                          StartsWithNoCase(head, "delivered-to:");
+            block.trace = block.trace || IsTraceField(head);
             block.from = block.from || StartsWithNoCase(head, "from:");
             block.date = block.date || StartsWithNoCase(head, "date:");
         }
