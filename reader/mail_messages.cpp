@@ -147,7 +147,8 @@ void CollectParts(GMimeObject* top, MailMessage& message)
             if (GMIME_IS_MESSAGE_PART(object)) {
                 GMimeMessage* inner = g_mime_message_part_get_message(GMIME_MESSAGE_PART(object));
                 if (inner)
-                    pending.push_back({g_mime_message_get_mime_part(inner), next.depth + 1, nullptr});
+                    pending.push_back(
+                        {g_mime_message_get_mime_part(inner), next.depth + 1, nullptr});
                 continue;
             }
             GMimeMultipart* multipart = GMIME_MULTIPART(object);
@@ -238,8 +239,8 @@ MessagesRead ReadStream(GMimeStream* file, const ReadAt& readAt, ContentKind kin
     MessagesRead read;
     read.count = int(layout.messages.size());
     read.withoutSeparators = layout.withoutSeparators;
-    const bool numbered = kind == ContentKind::Mbox || kind == ContentKind::Mmdf ||
-                          layout.messages.size() > 1;
+    const bool numbered =
+        kind == ContentKind::Mbox || kind == ContentKind::Mmdf || layout.messages.size() > 1;
     std::vector<int> unread;
     int number = 0;
     for (const MessageRange& range : layout.messages) {

@@ -124,8 +124,8 @@ bool IsMonth(QByteArrayView token)
 
 bool StartsWithNoCase(QByteArrayView line, QByteArrayView start)
 {
-    return line.size() >= start.size() && line.first(start.size()).compare(
-                                              start, Qt::CaseInsensitive) == 0;
+    return line.size() >= start.size() &&
+           line.first(start.size()).compare(start, Qt::CaseInsensitive) == 0;
 }
 
 // A field that a delivery puts on top of a message.
@@ -277,8 +277,8 @@ MailboxLayout Messages(const ReadAt& readAt)
         } else if (!block.open && line->offset > 0 && IsTraceField(head) &&
                    (previousEmpty ? !previousPartHeader : !headerParagraph)) {
             // After an empty line, or right after the last line of the one before.
-            block = Block{true, line->offset, previousEmpty ? blankBefore : line->offset,
-                          line->crlf};
+            block =
+                Block{true, line->offset, previousEmpty ? blankBefore : line->offset, line->crlf};
         }
         headerParagraph = (previousEmpty || line->offset == 0 ? true : headerParagraph) &&
                           (LooksLikeHeaderField(head) || (continued && !previousEmpty));
