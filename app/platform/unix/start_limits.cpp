@@ -12,17 +12,9 @@
 #include <mutex>
 #include <vector>
 
+#include "start_limit_rules.h"
+
 namespace {
-
-// Measured: a whole run to finish holds 14 descriptors at its busiest with
-// no sound server or bus; a desktop's sound server, bus and input method
-// add a few each.
-constexpr rlim_t NeededFreeFiles = 32;
-
-// Measured: a whole run to finish, music included, works from 140 MiB of
-// address space and hangs at 120 MiB in a thread the toolkit cannot start;
-// the floor leaves room for a desktop's fonts, themes and sound server.
-constexpr rlim_t NeededAddressSpace = rlim_t{256} << 20;
 
 // The window system's event reader (two on Wayland), the bus connection
 // and the painting helper.
@@ -31,6 +23,11 @@ constexpr int NeededThreads = 4;
 std::string Number(unsigned long long value)
 {
     return std::to_string(value);
+}
+
+Limit LimitOf(rlim_t value)
+{
+    return value == RLIM_INFINITY ? Limit() : Limit(value);
 }
 
 std::optional<int> OpenDescriptors()
@@ -102,29 +99,26 @@ std::optional<std::string> OpenFilesShortfall()
 {
     rlimit limit{};
     const std::optional<int> open = OpenDescriptors();
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || !open || limit.rlim_cur == RLIM_INFINITY)
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || !open)
         return std::nullopt;
-    const rlim_t wanted = rlim_t(*open) + NeededFreeFiles;
-    if (limit.rlim_cur >= wanted)
+    const OpenFilesStep step =
+        OpenFilesStepFor(LimitOf(limit.rlim_cur), LimitOf(limit.rlim_max), unsigned(*open));
+    if (step.enough)
         return std::nullopt;
-    const rlim_t soft = limit.rlim_cur;
-    if (limit.rlim_max == RLIM_INFINITY || limit.rlim_max >= wanted) {
-        limit.rlim_cur = wanted;
+    if (step.raiseSoftTo) {
+        limit.rlim_cur = rlim_t(*step.raiseSoftTo);
         if (::setrlimit(RLIMIT_NOFILE, &limit) == 0)
             return std::nullopt;
     }
-    return "the open-file limit is " + Number(soft) + " with " + Number(*open) +
-           " files open already, and the program needs " + Number(NeededFreeFiles) + " free";
+    return step.shortfall;
 }
 
 std::optional<std::string> AddressSpaceShortfall()
 {
     rlimit limit{};
-    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY ||
-        limit.rlim_cur >= NeededAddressSpace)
+    if (::getrlimit(RLIMIT_AS, &limit) != 0)
         return std::nullopt;
-    return "the address space is limited to " + Number(limit.rlim_cur >> 20) +
-           " MiB, and the program needs " + Number(NeededAddressSpace >> 20) + " MiB";
+    return AddressSpaceShortfallOf(LimitOf(limit.rlim_cur));
 }
 
 std::optional<std::string> ThreadsShortfall()
