@@ -1,20 +1,47 @@
-# Two commands on a fresh Debian 12 or Ubuntu machine: `make run` and
-# `make test`. Both first install whatever Debian packages are missing.
+# Two commands on a Debian 12 or Ubuntu machine: `make run` installs what
+# building and running need, `make test` the test tools besides. Each goal
+# first installs the Debian packages on its lists that are missing, once per
+# invocation, and never one whose install would remove another package
+# (tools/install-packages.sh).
 
 BUILD_DIR  ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc)
 
-# Building, running and testing the program.
-PACKAGES := g++ make cmake pkg-config qt6-base-dev libgl-dev libjpeg-dev \
-            libopenmpt-dev libsdl2-dev libpulse-dev libgtest-dev fonts-liberation2 xdg-utils \
-            xvfb xauth xdotool x11-utils libx11-dev libxext-dev xmp qt6-wayland \
-            acl openbox sway wtype grim python3 x11-xserver-utils dpkg-dev file desktop-file-utils appstream lintian devscripts man-db groff-base \
+# Building and running the program, and making its package.
+RUN_PACKAGES := g++ make cmake pkg-config qt6-base-dev libgl-dev libjpeg-dev \
+            libopenmpt-dev libsdl2-dev libpulse-dev libgmime-3.0-dev libxlsxwriter-dev \
+            fonts-liberation2 xdg-utils qt6-wayland dpkg-dev file
+
+# Building and running the tests. libreoffice-calc-nogui stands for either
+# LibreOffice Calc (the machine's own where it has one).
+TEST_PACKAGES := libgtest-dev python3 libx11-dev libxext-dev \
+            xvfb xauth xdotool x11-utils x11-xserver-utils xmp acl openbox sway wtype grim \
+            desktop-file-utils appstream lintian devscripts man-db groff-base \
             pulseaudio clang-format clang libclang-rt-14-dev \
             dbus dunst xdg-desktop-portal xdg-desktop-portal-gtk \
-            libgmime-3.0-dev libxlsxwriter-dev python3-openpyxl libreoffice-calc-nogui
+            python3-openpyxl libreoffice-calc-nogui
 
-.PHONY: all deps configure build run test check asan fuzz package bench resources clean
+# Listening to a tune after `make resources`.
+RESOURCE_PACKAGES := openmpt123
+
+# The benchmark's references and tools.
+BENCH_PACKAGES := yad zenity pulseaudio pulseaudio-utils dbus libxdamage-dev openmpt123 valgrind
+
+# The lists this invocation's goals need, checked once: a make started below
+# this one (tools/run-tests.sh runs `make fuzz`) is told PACKAGES_CHECKED.
+SETUP_PACKAGES := $(RUN_PACKAGES)
+ifneq ($(filter test check asan fuzz fuzz-build,$(MAKECMDGOALS)),)
+SETUP_PACKAGES += $(TEST_PACKAGES)
+endif
+ifneq ($(filter resources,$(MAKECMDGOALS)),)
+SETUP_PACKAGES += $(RESOURCE_PACKAGES)
+endif
+ifneq ($(filter bench,$(MAKECMDGOALS)),)
+SETUP_PACKAGES += $(TEST_PACKAGES) $(BENCH_PACKAGES)
+endif
+
+.PHONY: all deps configure configure-tests build build-tests run test check asan fuzz fuzz-build package bench resources clean
 
 # Times in what the build writes (Qt's resources, the package) come from
 # the last commit, so that two builds of one commit give the same bytes.
@@ -31,14 +58,27 @@ MAKEFLAGS += --no-print-directory
 all: build
 
 deps:
-	@tools/install-packages.sh $(PACKAGES)
+ifeq ($(PACKAGES_CHECKED),)
+	@tools/install-packages.sh $(sort $(SETUP_PACKAGES))
+endif
 
 # Our own builds treat a warning as an error (a package built elsewhere, with
-# another compiler, does not).
-configure: deps
-	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+# another compiler, does not). `configure` leaves the tests and benchmarks
+# out, so that building and running need nothing of the test tools;
+# `configure-tests` puts them in.
+CONFIGURE = cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 
+configure: deps
+	@$(CONFIGURE) -DVELMORAN_TESTS=OFF >/dev/null
+
+configure-tests: deps
+	@$(CONFIGURE) -DVELMORAN_TESTS=ON >/dev/null
+
+# The programs (velmoran, velmoran-notice, velmoran-read) and what they install.
 build: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS)
+
+build-tests: configure-tests
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 # Only the program itself, not the tests and benchmarks.
@@ -49,13 +89,12 @@ run: configure
 # Every test, then the unit and widget tests again under AddressSanitizer
 # and UndefinedBehaviorSanitizer, so that a memory fault fails too, then the
 # reader's parser under libFuzzer for a bounded time.
-test: build
-	@tools/run-tests.sh $(BUILD_DIR) $(JOBS)
+test: build-tests
+	@PACKAGES_CHECKED=yes tools/run-tests.sh $(BUILD_DIR) $(JOBS)
 
 # The fast loop: the unit and widget tests (labels unit and widget), no
 # window server, bus or package.
-check: configure
-	@cmake --build $(BUILD_DIR) -j $(JOBS)
+check: build-tests
 	@ctest --test-dir $(BUILD_DIR) -L 'unit|widget' -j $(JOBS) --output-on-failure
 
 asan: deps
@@ -68,9 +107,11 @@ asan: deps
 FUZZ_DIR     ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-fuzz: deps
+fuzz-build: deps
 	@CXX=clang++ cmake -S tests/fuzz -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_app_file fuzz_mail_message
+
+fuzz: fuzz-build
 	tests/fuzz/run_fuzz.sh $(FUZZ_DIR)/fuzz_app_file $(FUZZ_SECONDS)
 	tests/fuzz/run_fuzz.sh $(FUZZ_DIR)/fuzz_mail_message $(FUZZ_SECONDS)
 
@@ -80,12 +121,10 @@ package: build
 
 # Benchmarks: a release build of its own, measured against a minimal Qt
 # window, yad, zenity and plain players under Xvfb with a private session bus
-# and sound server (see "Benchmarks" in README.md).
+# and sound server (see "Benchmarks" in docs/developer-guide.md).
 BENCH_DIR      ?= build-release
-BENCH_PACKAGES := yad zenity pulseaudio pulseaudio-utils dbus libxdamage-dev openmpt123 valgrind
 
 bench: deps
-	@tools/install-packages.sh $(BENCH_PACKAGES)
 	@cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(BENCH_DIR) -j $(JOBS) --target velmoran paced_velmoran minimal_window plain_player \
 	    launch_probe bench_table finish_time velmoran-read write_sample_apps mime_floor
