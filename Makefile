@@ -31,7 +31,7 @@ BENCH_PACKAGES := yad zenity pulseaudio pulseaudio-utils dbus libxdamage-dev ope
 # The lists this invocation's goals need, checked once: a make started below
 # this one (tools/run-tests.sh runs `make fuzz`) is told PACKAGES_CHECKED.
 SETUP_PACKAGES := $(RUN_PACKAGES)
-ifneq ($(filter test check asan fuzz fuzz-build,$(MAKECMDGOALS)),)
+ifneq ($(filter test check build-tests configure-tests asan fuzz fuzz-build,$(MAKECMDGOALS)),)
 SETUP_PACKAGES += $(TEST_PACKAGES)
 endif
 ifneq ($(filter resources,$(MAKECMDGOALS)),)
