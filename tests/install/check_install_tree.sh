@@ -102,8 +102,10 @@ rendered=$(MANWIDTH=80 man --warnings -l "$page" 2>"$stage/man.err") || fail "ma
 for section in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS"; do
     grep -qx "$section" <<<"$rendered" || fail "velmoran-read's manual page has no $section section"
 done
-# The CSV header names the keys; an empty standard input gives it and nothing else.
-keys=$("$stage/root/usr/bin/velmoran-read" --csv - </dev/null 2>/dev/null | head -n 1 | tr -d '\r' | tr ',' ' ' || true)
+# The CSV header names the keys; an empty standard input gives it and nothing
+# else (after the byte order mark that tells a spreadsheet it is UTF-8).
+keys=$("$stage/root/usr/bin/velmoran-read" --csv - </dev/null 2>/dev/null | head -n 1 |
+    sed '1s/^\xEF\xBB\xBF//' | tr -d '\r' | tr ',' ' ' || true)
 [ -n "$keys" ] || fail "velmoran-read --csv prints no header"
 for key in $keys; do
     grep -qw -- "$key" <<<"$rendered" || fail "velmoran-read's manual page does not name the key $key"
