@@ -12,6 +12,20 @@ if(NOT VELMORAN_HARDENING)
   return()
 endif()
 
+# A Windows program is a PE image: its linker knows no RELRO or BIND_NOW.
+# What Windows enforces instead, asked for explicitly though current binutils
+# set it by default: ASLR with a 64-bit base (--dynamicbase,
+# --high-entropy-va), DEP (--nxcompat), and no time stamp in the image, so
+# that two builds of one commit give the same bytes. The stack protector and
+# FORTIFY come from libssp, linked statically.
+if(WIN32)
+  add_compile_options(-fstack-protector-strong -Wformat -Werror=format-security
+                      $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
+  add_link_options(-fstack-protector-strong -Wl,--dynamicbase -Wl,--nxcompat
+                   -Wl,--high-entropy-va -Wl,--no-insert-timestamp)
+  return()
+endif()
+
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 check_pie_supported(LANGUAGES CXX)
 

@@ -1,0 +1,114 @@
+#include "mapi_mail_win.h"
+
+#include <windows.h>
+
+#include <mapi.h>
+#include <objbase.h>
+
+#include <memory>
+#include <type_traits>
+
+namespace {
+
+// Simple MAPI's Unicode structures (Windows 8 and later, and Wine), laid out
+// as the ANSI ones in <mapi.h> with wide strings.
+struct MapiFileDescW {
+    ULONG ulReserved;
+    ULONG flFlags;
+    ULONG nPosition;
+    PWSTR lpszPathName;
+    PWSTR lpszFileName;
+    PVOID lpFileType;
+};
+
+struct MapiRecipDescW {
+    ULONG ulReserved;
+    ULONG ulRecipClass;
+    PWSTR lpszName;
+    PWSTR lpszAddress;
+    ULONG ulEIDSize;
+    PVOID lpEntryID;
+};
+
+struct MapiMessageW {
+    ULONG ulReserved;
+    PWSTR lpszSubject;
+    PWSTR lpszNoteText;
+    PWSTR lpszMessageType;
+    PWSTR lpszDateReceived;
+    PWSTR lpszConversationID;
+    FLAGS flFlags;
+    MapiRecipDescW* lpOriginator;
+    ULONG nRecipCount;
+    MapiRecipDescW* lpRecips;
+    ULONG nFileCount;
+    MapiFileDescW* lpFiles;
+};
+
+using SendMailW = ULONG(WINAPI*)(LHANDLE session, ULONG_PTR window, MapiMessageW* message,
+                                 FLAGS flags, ULONG reserved);
+
+// COM for this thread, as mail programs' MAPI providers expect.
+class ComScope {
+public:
+    ComScope() : ok_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+    ~ComScope()
+    {
+        if (ok_)
+            CoUninitialize();
+    }
+    ComScope(const ComScope&) = delete;
+    ComScope& operator=(const ComScope&) = delete;
+
+private:
+    bool ok_;
+};
+
+struct FreeLibraryCall {
+    void operator()(HMODULE module) const { FreeLibrary(module); }
+};
+
+} // namespace
+
+MapiOutcome SendByMapi(const std::wstring& file, const std::wstring& subject,
+                       const std::wstring& address)
+{
+    const ComScope com;
+    const std::unique_ptr<std::remove_pointer_t<HMODULE>, FreeLibraryCall> library(
+        LoadLibraryExW(L"MAPI32.DLL", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
+    if (!library)
+        return MapiOutcome::NoClient;
+    const auto send = reinterpret_cast<SendMailW>(
+        reinterpret_cast<void*>(GetProcAddress(library.get(), "MAPISendMailW")));
+    if (send == nullptr)
+        return MapiOutcome::NoClient;
+
+    std::wstring path = file;
+    std::wstring name = file.substr(file.find_last_of(L"\\/") + 1);
+    std::wstring title = subject;
+    std::wstring recipientName = address;
+    std::wstring recipientAddress = L"SMTP:" + address;
+    MapiFileDescW attachment{};
+    attachment.nPosition = ULONG(-1); // no place in the text
+    attachment.lpszPathName = path.data();
+    attachment.lpszFileName = name.data();
+    MapiRecipDescW recipient{};
+    recipient.ulRecipClass = MAPI_TO;
+    recipient.lpszName = recipientName.data();
+    recipient.lpszAddress = recipientAddress.data();
+    MapiMessageW message{};
+    message.lpszSubject = title.data();
+    message.nRecipCount = 1;
+    message.lpRecips = &recipient;
+    message.nFileCount = 1;
+    message.lpFiles = &attachment;
+
+    switch (send(0, 0, &message, MAPI_DIALOG | MAPI_LOGON_UI, 0)) {
+    case SUCCESS_SUCCESS:
+        return MapiOutcome::Handed;
+    case MAPI_USER_ABORT:
+        return MapiOutcome::Cancelled;
+    default:
+        return MapiOutcome::NoClient;
+    }
+}

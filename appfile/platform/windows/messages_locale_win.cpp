@@ -1,0 +1,8 @@
+#include "messages_locale.h"
+
+#include <windows.h>
+
+bool GermanMessages()
+{
+    return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_GERMAN;
+}
