@@ -4,7 +4,6 @@
 include(GNUInstallDirs)
 
 set(VELMORAN_HOMEPAGE "https://velmoran-sylphade.example/")
-target_compile_definitions(velmoran PRIVATE VELMORAN_APP_ID="${VELMORAN_APP_ID}")
 
 # The program, and velmoran-read for the group that receives its files.
 install(TARGETS velmoran velmoran-read RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
