@@ -28,6 +28,12 @@ RESOURCE_PACKAGES := openmpt123
 # The benchmark's references and tools.
 BENCH_PACKAGES := yad zenity pulseaudio pulseaudio-utils dbus libxdamage-dev openmpt123 valgrind
 
+# Building for Windows and running the Windows tests under Wine
+# (make windows); the versions of Qt and the other libraries built for
+# Windows are read off RUN_PACKAGES and TEST_PACKAGES.
+WINDOWS_PACKAGES := g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64 \
+            ninja-build python3-pefile xvfb pulseaudio fonts-liberation2
+
 # The lists this invocation's goals need, checked once: a make started below
 # this one (tools/run-tests.sh runs `make fuzz`) is told PACKAGES_CHECKED.
 SETUP_PACKAGES := $(RUN_PACKAGES)
@@ -37,11 +43,14 @@ endif
 ifneq ($(filter resources,$(MAKECMDGOALS)),)
 SETUP_PACKAGES += $(RESOURCE_PACKAGES)
 endif
+ifneq ($(filter windows windows-deps,$(MAKECMDGOALS)),)
+SETUP_PACKAGES += $(TEST_PACKAGES) $(WINDOWS_PACKAGES)
+endif
 ifneq ($(filter bench,$(MAKECMDGOALS)),)
 SETUP_PACKAGES += $(TEST_PACKAGES) $(BENCH_PACKAGES)
 endif
 
-.PHONY: all deps configure configure-tests build build-tests run test check asan fuzz fuzz-build package bench resources clean
+.PHONY: all deps configure configure-tests build build-tests run test check asan fuzz fuzz-build package bench resources windows windows-deps clean
 
 # Times in what the build writes (Qt's resources, the package) come from
 # the last commit, so that two builds of one commit give the same bytes.
@@ -134,6 +143,26 @@ bench: deps
 resources: deps
 	@cmake -S tools -B $(BUILD_DIR)/tools -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(BUILD_DIR)/tools -j $(JOBS) --target resources
+
+# Windows: the libraries (static Qt, libjpeg-turbo, libopenmpt, SDL2,
+# GoogleTest) built once from Debian's source packages into WINDOWS_CACHE,
+# outside the clone, and reused by every later build on this machine (the
+# first build takes about 15 minutes on 15 cores, with all of them); then
+# the Windows build in WINDOWS_DIR. WINDOWS_DEPS lists the libraries'
+# folders, as the toolchain file takes them (VELMORAN_WINDOWS_DEPS).
+WINDOWS_DIR    ?= build-windows
+WINDOWS_SOURCE ?= tests/windows/portable
+WINDOWS_CACHE  := $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/velmoran/windows
+WINDOWS_DEPS    = $(shell tools/windows/deps-prefixes.sh)
+
+windows-deps: deps
+	@tools/windows/build-deps.sh
+
+windows: windows-deps
+	@cmake -S $(WINDOWS_SOURCE) -B $(WINDOWS_DIR) -DCMAKE_BUILD_TYPE=Release \
+	    -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/windows-toolchain.cmake \
+	    -DVELMORAN_WINDOWS_DEPS="$(WINDOWS_DEPS)" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+	@cmake --build $(WINDOWS_DIR) -j $(JOBS)
 
 clean:
 	rm -rf $(BUILD_DIR)
