@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 #include <utility>
 
@@ -117,7 +118,41 @@ bool IsType(GMimeObject* object, const char* type, const char* subtype)
 // stands beside another rendering of the same text (multipart/alternative,
 // as web mail sends a paste) is passed by when that other one holds the
 // application: it is the same application, marked up.
-void CollectParts(GMimeObject* top, MailMessage& message)
+// The bytes a part's content decodes to, counted without being kept.
+qint64 DecodedSize(GMimePart* part)
+{
+    GMimeDataWrapper* content = g_mime_part_get_content(part);
+    if (!content)
+        return 0;
+    const ObjectPtr<GMimeStream> counter(g_mime_stream_null_new());
+    g_mime_data_wrapper_write_to_stream(content, counter.get());
+    return qint64(GMIME_STREAM_NULL(counter.get())->written);
+}
+
+// A leaf that is not the mail's own text: it has a file name, is marked as
+// an attachment, or is no text.
+bool IsAttachment(GMimePart* part)
+{
+    GMimeObject* object = GMIME_OBJECT(part);
+    GMimeContentType* type = g_mime_object_get_content_type(object);
+    return g_mime_part_get_filename(part) || g_mime_part_is_attachment(part) ||
+           (type && !g_mime_content_type_is_type(type, "text", "*"));
+}
+
+Attachment AttachmentOf(GMimePart* part)
+{
+    Attachment attachment;
+    attachment.name = Text(g_mime_part_get_filename(part));
+    attachment.size = DecodedSize(part);
+    GMimeContentType* type = g_mime_object_get_content_type(GMIME_OBJECT(part));
+    const std::unique_ptr<gchar, CharsFree> mime(type ? g_mime_content_type_get_mime_type(type)
+                                                      : nullptr);
+    attachment.type =
+        mime ? Text(mime.get()).toLower() : QStringLiteral("application/octet-stream");
+    return attachment;
+}
+
+void CollectParts(GMimeObject* top, MailMessage& message, std::vector<GMimePart*>& attached)
 {
     struct Pending {
         GMimeObject* object;
@@ -159,11 +194,18 @@ void CollectParts(GMimeObject* top, MailMessage& message)
                     {g_mime_multipart_get_part(multipart, i), next.depth + 1, alternative});
         } else if (GMIME_IS_PART(object)) {
             GMimePart* leaf = GMIME_PART(object);
-            if (SentSize(leaf) > MaxAppFileSize) {
+            const bool html = IsType(object, "text", "html");
+            std::optional<MailPart> part;
+            if (SentSize(leaf) > MaxAppFileSize)
                 tooLarge.push_back(++leaves);
-            } else if (auto part = ApplicationPart(leaf, ++leaves)) {
+            else
+                part = ApplicationPart(leaf, ++leaves);
+            if (part) {
                 message.parts.push_back(std::move(*part));
-                found.push_back({next.alternative, IsType(object, "text", "html")});
+                found.push_back({next.alternative, html});
+            } else if (IsAttachment(leaf) && !(html && next.alternative)) {
+                attached.push_back(leaf);
+                message.attachments.push_back(AttachmentOf(leaf));
             }
         }
     }
@@ -189,7 +231,8 @@ void CollectParts(GMimeObject* top, MailMessage& message)
                              .arg(MaxAppFileSize / (1024 * 1024));
 }
 
-MailMessage Read(GMimeMessage* mime)
+// `attached` gets the attachments' parts, which live as long as `mime`.
+MailMessage Read(GMimeMessage* mime, std::vector<GMimePart*>& attached)
 {
     MailMessage message;
     if (InternetAddressList* from = g_mime_message_get_from(mime)) {
@@ -208,7 +251,19 @@ MailMessage Read(GMimeMessage* mime)
     }
     message.subject = Text(g_mime_message_get_subject(mime));
     message.messageId = Text(g_mime_message_get_message_id(mime));
-    CollectParts(g_mime_message_get_mime_part(mime), message);
+    CollectParts(g_mime_message_get_mime_part(mime), message, attached);
+    message.saveAttachment = [&attached](std::size_t index, int fd) -> std::string {
+        GMimeDataWrapper* content =
+            index < attached.size() ? g_mime_part_get_content(attached.at(index)) : nullptr;
+        if (!content)
+            return "no such part";
+        const ObjectPtr<GMimeStream> file(g_mime_stream_fs_new(fd));
+        g_mime_stream_fs_set_owner(GMIME_STREAM_FS(file.get()), FALSE);
+        if (g_mime_data_wrapper_write_to_stream(content, file.get()) < 0 ||
+            g_mime_stream_flush(file.get()) != 0)
+            return std::strerror(errno);
+        return {};
+    };
     return message;
 }
 
@@ -253,7 +308,8 @@ MessagesRead ReadStream(GMimeStream* file, const ReadAt& readAt, ContentKind kin
             unread.push_back(number);
             continue;
         }
-        each(Read(mime.get()), numbered ? number : 0);
+        std::vector<GMimePart*> attached;
+        each(Read(mime.get(), attached), numbered ? number : 0);
     }
     if (layout.messages.empty())
         read.problem = "not a message that can be read";

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "mail_attachment.h"
 #include "mailbox_layout.h"
 
 // Mail as it arrives: an mbox, or one message (a Maildir holds one per
@@ -34,7 +35,11 @@ struct MailMessage {
     QString subject;   // decoded
     QString messageId; // without angle brackets
     std::vector<MailPart> parts;
-    QStringList notes; // what of the message was not searched
+    std::vector<Attachment> attachments; // the other files it carried
+    QStringList notes;                   // what of the message was not searched
+    // Writes attachment `index` to `fd`, its transfer encoding undone;
+    // empty when done, else why not. Only while the message is handed on.
+    std::function<std::string(std::size_t index, int fd)> saveAttachment;
 };
 
 // What a file's first bytes say it is: an mbox starts with a "From " line,

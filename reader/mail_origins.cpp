@@ -19,6 +19,7 @@ Origin MailOrigin(const MailMessage& message, const MailPart& part, const QStrin
     origin.date = message.date;
     origin.subject = message.subject;
     origin.messageId = message.messageId;
+    origin.attachments = message.attachments;
     origin.source = QStringLiteral("%1, part %2").arg(place).arg(part.number);
     if (!part.name.isEmpty())
         origin.source += QStringLiteral(" (%1)").arg(part.name);

@@ -39,6 +39,7 @@ constexpr std::array AllColumns = {
     TraceColumn("message_id", MessageId, "Message-ID"),
     TraceColumn("source", Source, "Source"),
     Column{"repeats", Repeats, -1, Marks, "Repeats"},
+    TraceColumn("attachments", Attachments, "Attachments"),
 };
 static_assert(AllColumns.at(AnswerCount).answer == AnswerCount - 1);
 
@@ -82,6 +83,12 @@ QString ColumnText(const Column& column, const QString& path, const Application&
         return origin.source;
     case Repeats:
         return origin.repeats;
+    case Attachments: {
+        QStringList lines;
+        for (const Attachment& attachment : origin.attachments)
+            lines << AttachmentText(attachment);
+        return lines.join(u'\n');
+    }
     }
     return {};
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app_file_reading.h"
+#include "mail_attachment.h"
 
 // Where a read application came from: the mail that carried it, when it
 // came in one, and the application it repeats, when it does.
@@ -16,21 +17,23 @@ struct Origin {
     QString messageId; // without angle brackets
     QString source;    // the file, or the mailbox, the message's place and the part
     QString repeats;   // the source of an earlier application of the same applicant
-    bool mail = false; // whether it came in a message
+    std::vector<Attachment> attachments; // the other files its mail carried
+    bool mail = false;                   // whether it came in a message
 };
 
 // What a column holds.
 enum class Field {
-    Path,      // the file's name as given
-    Answer,    // one of the ten answers
-    FreeText,  // the free text's lines
-    Address,   // where the file was to be sent
-    From,      // the mail's head ...
-    Date,      // ...
-    Subject,   // ...
-    MessageId, // ...
-    Source,    // the file, or the mailbox, the message's place and the part
-    Repeats,   // the earlier application of the same applicant
+    Path,        // the file's name as given
+    Answer,      // one of the ten answers
+    FreeText,    // the free text's lines
+    Address,     // where the file was to be sent
+    From,        // the mail's head ...
+    Date,        // ...
+    Subject,     // ...
+    MessageId,   // ...
+    Source,      // the file, or the mailbox, the message's place and the part
+    Repeats,     // the earlier application of the same applicant
+    Attachments, // the other files its mail carried
 };
 
 // Whose the column's text is, which is how a person's view orders them.
@@ -57,6 +60,7 @@ std::span<const Column> Columns();
 // file asks it for an answer and for the free text, else its name.
 QString ColumnCaption(const Column& column);
 
-// A column's value as one text: the free text's lines joined by LF.
+// A column's value as one text: the free text's lines joined by LF, the
+// attachments one a line (AttachmentText).
 QString ColumnText(const Column& column, const QString& path, const Application& application,
                    const Origin& origin);

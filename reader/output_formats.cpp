@@ -76,7 +76,12 @@ std::string PlainBlock(const QString& path, const Application& application, cons
     };
     if (origin.mail)
         each(ColumnGroup::Traces, [&](const Column& column, const QString& value) {
-            out += HeadLine(std::string(column.name), value);
+            if (column.field != Field::Attachments)
+                out += HeadLine(std::string(column.name), value);
+            else
+                for (std::size_t i = 0; i < origin.attachments.size(); ++i)
+                    out += HeadLine(i == 0 ? std::string(column.name) : std::string(),
+                                    AttachmentText(origin.attachments.at(i)));
         });
     each(ColumnGroup::Marks, [&](const Column& column, const QString& value) {
         if (!value.isEmpty())
@@ -103,6 +108,18 @@ std::string JsonLine(const QString& path, const Application& application, const 
         out += out.empty() ? "{\"" : ",\"";
         out += column.key;
         out += "\":";
+        if (column.field == Field::Attachments) {
+            out += '[';
+            for (const Attachment& attachment : origin.attachments) {
+                out += out.back() == '[' ? "{\"name\":" : ",{\"name\":";
+                AppendJsonString(out, attachment.name);
+                out += ",\"size\":" + std::to_string(attachment.size) + ",\"type\":";
+                AppendJsonString(out, attachment.type);
+                out += '}';
+            }
+            out += ']';
+            continue;
+        }
         if (column.field != Field::FreeText) {
             AppendJsonString(out, ColumnText(column, path, application, origin));
             continue;

@@ -25,6 +25,8 @@ SheetColumn SheetColumnOf(const Column& column)
     switch (column.field) {
     case Field::FreeText:
         return {ColumnCaption(column), 60, CellKind::Wrapped};
+    case Field::Attachments:
+        return {ColumnCaption(column), 40, CellKind::Wrapped};
     case Field::Date:
         return {ColumnCaption(column) + QStringLiteral(" (UTC)"), 20, CellKind::Date};
     case Field::Path:

@@ -50,6 +50,7 @@ SHEET_HEADERS = {
     "subject": "Subject",
     "message_id": "Message-ID",
     "source": "Source",
+    "attachments": "Attachments",
     "path": "File",
 }
 SENDERS = {"anna.app": "anna@example.org", "bjorn.app": "bjorn@example.dk",

@@ -19,7 +19,8 @@ import tempfile
 READER, WRITER = os.path.abspath(sys.argv[1]), sys.argv[2]
 KEYS = ["path", "nickname", "country", "languages", "email", "heard_of_us", "apply_as",
         "active_for", "output_per_month", "favourite_program", "best_at", "free_text", "address",
-        "from", "date", "subject", "message_id", "source", "repeats"]
+        "from", "date", "subject", "message_id", "source", "repeats",
+        "attachments"]
 ANSWER_KEYS = KEYS[1:11]
 FORMULA_STARTS = ("=", "+", "-", "@", "\t", "\r")
 failures = []
