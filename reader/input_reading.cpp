@@ -97,7 +97,8 @@ void InputReading::readFile(const std::string& path, bool listed, std::vector<st
             return readMessages(path, name, [&](const EachMessage& each) {
                 return ReadMessages(*loaded.bytes, kind, each);
             });
-        return readApplication(*loaded.bytes, name, FileOrigin(name), {}, 0);
+        readApplication(*loaded.bytes, name, FileOrigin(name), {}, 0);
+        return;
     }
 
     const OpenedFile opened = OpenRegularFile(path);
@@ -141,11 +142,29 @@ void InputReading::readMessages(const std::string& path, const QString& name,
         const QString where = MessagePlace(name, number);
         if (!message.notes.isEmpty())
             notes_.note(ShownText(where) + ": " + ShownText(message.notes.join(u"; ")));
-        if (message.parts.empty())
+        QString owner; // whom the attachments are saved for: the first applicant
+        for (const MailPart& part : message.parts) {
+            const QString nickname = readApplication(
+                part.bytes, name, MailOrigin(message, part, where), part.notes, message.time);
+            if (owner.isEmpty())
+                owner = nickname;
+        }
+        if (message.parts.empty() && !message.attachments.empty()) {
+            // A ZIP that came apart from its application is named, not passed over.
+            QStringList files;
+            for (const Attachment& attachment : message.attachments)
+                files << AttachmentText(attachment);
+            notes_.note(ShownText(where) + ": no application in it, only " +
+                        (files.size() == 1 ? "an attachment: " : "attachments: ") +
+                        ShownText(files.join(QStringLiteral(", "))));
+        } else if (message.parts.empty()) {
             empty.push_back(number);
-        for (const MailPart& part : message.parts)
-            readApplication(part.bytes, name, MailOrigin(message, part, where), part.notes,
-                            message.time);
+        }
+        if (attachments_ && !message.attachments.empty())
+            saveAttachments(message, where,
+                            owner.isEmpty() ? (message.from.isEmpty() ? QStringLiteral("unknown")
+                                                                      : message.from)
+                                            : owner);
     });
     if (read.withoutSeparators)
         notes_.note(ShownName(path) + ": " + std::to_string(read.count) +
@@ -169,8 +188,8 @@ void InputReading::readMessages(const std::string& path, const QString& name,
     }
 }
 
-void InputReading::readApplication(QByteArrayView bytes, const QString& path, Origin origin,
-                                   const QStringList& notes, qint64 time)
+QString InputReading::readApplication(QByteArrayView bytes, const QString& path, Origin origin,
+                                      const QStringList& notes, qint64 time)
 {
     const std::string label = ShownText(origin.source);
     AppFileReading reading = ReadAppFile(bytes);
@@ -186,12 +205,43 @@ void InputReading::readApplication(QByteArrayView bytes, const QString& path, Or
                 reading.failure.line += pasted->firstLine - 1;
         }
     }
-    if (!reading.application)
-        return notes_.fail(label + ':' + std::to_string(reading.failure.line) + ": expected " +
-                           ShownText(reading.failure.expected));
+    if (!reading.application) {
+        notes_.fail(label + ':' + std::to_string(reading.failure.line) + ": expected " +
+                    ShownText(reading.failure.expected));
+        return {};
+    }
     const QStringList all = notes + reading.notes;
     if (!all.isEmpty())
         notes_.note(label + ": " + ShownText(all.join(QStringLiteral("; "))));
 
+    const QString nickname = reading.application->answers.at(0);
     records_.add({path, std::move(*reading.application), std::move(origin), time, 0});
+    return nickname.isEmpty() ? QStringLiteral("application") : nickname;
+}
+
+void InputReading::saveAttachments(const MailMessage& message, const QString& where,
+                                   const QString& owner)
+{
+    const QString day = message.date.isEmpty() ? QStringLiteral("undated") : message.date.left(10);
+    const AttachmentFolder::Folder folder = attachments_->newFolder(owner + u' ' + day);
+    if (!folder.problem.empty())
+        return notes_.fail(ShownText(where) + ": attachments not saved: " + folder.problem);
+    std::size_t saved = 0;
+    for (std::size_t i = 0; i < message.attachments.size(); ++i) {
+        const Attachment& attachment = message.attachments.at(i);
+        const AttachmentFolder::File file = AttachmentFolder::newFile(
+            folder, attachment.name.isEmpty() ? QStringLiteral("attachment") : attachment.name);
+        std::string problem = file.problem;
+        if (problem.empty())
+            problem = message.saveAttachment(i, file.fd.get());
+        if (!problem.empty())
+            notes_.fail(ShownText(where) + ": " + ShownText(AttachmentText(attachment)) +
+                        " not saved: " + problem);
+        else
+            ++saved;
+    }
+    if (saved > 0)
+        notes_.note(ShownText(where) + ": " + std::to_string(saved) +
+                    (saved == 1 ? " attachment" : " attachments") + " saved in " +
+                    ShownName(folder.path));
 }

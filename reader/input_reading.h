@@ -5,6 +5,7 @@
 #include "mail_messages.h"
 #include "run_notes.h"
 #include "run_records.h"
+#include "saved_attachments.h"
 
 // The run's inputs taken apart: each argument into the files it names
 // (a directory's entries, a Maildir's messages), each file by its content
@@ -13,7 +14,13 @@
 // Files that are neither are named once per argument.
 class InputReading {
 public:
-    InputReading(RunNotes& notes, RunRecords& records) : notes_(notes), records_(records) {}
+    // `attachments`: where to save the files mail carried beside its
+    // applications; none saved when null.
+    InputReading(RunNotes& notes, RunRecords& records,
+                 const AttachmentFolder* attachments = nullptr)
+        : notes_(notes), records_(records), attachments_(attachments)
+    {
+    }
 
     // `depth`: how many folders deep below an argument given.
     void readArgument(const std::string& argument, int depth = 0);
@@ -27,9 +34,12 @@ private:
                   bool moved = false);
     template <typename Reading>
     void readMessages(const std::string& path, const QString& name, const Reading& reading);
-    void readApplication(QByteArrayView bytes, const QString& path, Origin origin,
-                         const QStringList& notes, qint64 time);
+    // The application's nickname when it was read, else empty.
+    QString readApplication(QByteArrayView bytes, const QString& path, Origin origin,
+                            const QStringList& notes, qint64 time);
+    void saveAttachments(const MailMessage& message, const QString& where, const QString& owner);
 
     RunNotes& notes_;
     RunRecords& records_;
+    const AttachmentFolder* attachments_;
 };

@@ -9,7 +9,7 @@ namespace {
 std::string HelpText()
 {
     return "Usage: velmoran-read [--json | --csv | --csv-exact | --xlsx OUT [--force]] [--latest]\n"
-           "                    FILE...\n"
+           "                    [--save-attachments DIR] FILE...\n"
            "       velmoran-read --help | --version\n"
            "\n"
            "Read application files (velmoran.app) as the application generator of\n"
@@ -35,6 +35,11 @@ std::string HelpText()
            "               (exit 2): a directory, FIFO or device, one of the FILEs, and an\n"
            "               existing file that is not a workbook\n"
            "  --force      let --xlsx replace a file that is not a workbook\n"
+           "  --save-attachments DIR\n"
+           "               save the other files each mail carried (a samples ZIP) in DIR,\n"
+           "               a new folder per mail named after the applicant's nickname\n"
+           "               and the mail's date; names made safe, nothing written over,\n"
+           "               no symbolic link followed\n"
            "  --latest     keep only the newest application of each applicant (the same\n"
            "               e-mail answer, or sender and nickname); rows that repeat an\n"
            "               earlier application are always marked\n"
@@ -101,6 +106,13 @@ ReadCommand ReadReaderCommandLine(std::span<char* const> args)
             command.latest = true;
         } else if (arg == "--force") {
             command.force = true;
+        } else if (arg == "--save-attachments" || arg.starts_with("--save-attachments=")) {
+            if (arg == "--save-attachments" && i + 1 >= args.size())
+                return UsageError("--save-attachments needs a folder");
+            command.attachmentsDir =
+                arg == "--save-attachments" ? std::string(args[++i]) : std::string(arg.substr(19));
+            if (command.attachmentsDir.empty())
+                return UsageError("--save-attachments needs a folder");
         } else if (arg == "--json" || arg == "--csv" || arg == "--csv-exact" || arg == "--xlsx" ||
                    arg.starts_with("--xlsx=")) {
             const OutputFormat format = arg == "--json" ? OutputFormat::Json

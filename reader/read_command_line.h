@@ -17,9 +17,10 @@ struct ReadCommand {
     std::string err;    // for stderr
     OutputFormat format = OutputFormat::Plain;
     CsvStyle csvStyle = CsvStyle::Safe;
-    std::string xlsxPath; // for OutputFormat::Xlsx
-    bool latest = false;  // only the newest application of each applicant
-    bool force = false;   // --xlsx may replace a file that is not a workbook
+    std::string xlsxPath;       // for OutputFormat::Xlsx
+    bool latest = false;        // only the newest application of each applicant
+    bool force = false;         // --xlsx may replace a file that is not a workbook
+    std::string attachmentsDir; // --save-attachments: where; empty for none
     std::vector<std::string> files;
 };
 

@@ -1,10 +1,13 @@
 #include "read_run.h"
 
+#include <memory>
+
 #include "input_reading.h"
 #include "record_output.h"
 #include "replaced_file.h"
 #include "run_notes.h"
 #include "run_records.h"
+#include "saved_attachments.h"
 #include "shown_text.h"
 
 int RunReader(const ReadCommand& command, std::FILE* out, std::FILE* err)
@@ -23,8 +26,17 @@ int RunReader(const ReadCommand& command, std::FILE* out, std::FILE* err)
         notes.note("velmoran-read: cannot write " + ShownName(command.xlsxPath) + ": " + problem);
         return 1;
     }
+    std::unique_ptr<AttachmentFolder> attachments;
+    if (!command.attachmentsDir.empty()) {
+        attachments = std::make_unique<AttachmentFolder>(command.attachmentsDir);
+        if (!attachments->problem().empty()) {
+            notes.note("velmoran-read: " + ShownName(command.attachmentsDir) + ": " +
+                       attachments->problem());
+            return UsageErrorStatus;
+        }
+    }
     RunRecords records(command.latest, [&output](const Record& record) { output.write(record); });
-    InputReading reading(notes, records);
+    InputReading reading(notes, records, attachments.get());
     for (const std::string& argument : command.files)
         reading.readArgument(argument);
     records.finish();
