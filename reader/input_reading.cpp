@@ -210,9 +210,11 @@ QString InputReading::readApplication(QByteArrayView bytes, const QString& path,
                     ShownText(reading.failure.expected));
         return {};
     }
-    const QStringList all = notes + reading.notes;
-    if (!all.isEmpty())
-        notes_.note(label + ": " + ShownText(all.join(QStringLiteral("; "))));
+    std::vector<std::string> shown;
+    for (const QString& text : notes + reading.notes)
+        shown.push_back(ShownText(text));
+    if (!shown.empty())
+        notes_.hold(label, shown);
 
     const QString nickname = reading.application->answers.at(0);
     records_.add({path, std::move(*reading.application), std::move(origin), time, 0});

@@ -40,6 +40,7 @@ int RunReader(const ReadCommand& command, std::FILE* out, std::FILE* err)
     for (const std::string& argument : command.files)
         reading.readArgument(argument);
     records.finish();
+    notes.sayHeld();
 
     const OutputEnd end = output.finish();
     if (end == OutputEnd::StdoutFailed)

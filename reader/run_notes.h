@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdio>
+#include <map>
 #include <string>
+#include <vector>
 
 // A run's notes and failures on stderr, one line each; the output is
 // flushed before each, so that both keep their order on one terminal.
@@ -14,8 +16,16 @@ public:
     void fail(const std::string& line);
     bool failed() const { return failed_; }
 
+    // Notes on how an application was read (shown text each), held until
+    // sayHeld: a note that applies to several is said once, with their
+    // count and sources; the others one line per application as they came.
+    void hold(const std::string& source, const std::vector<std::string>& notes);
+    void sayHeld();
+
 private:
     std::FILE* out_;
     std::FILE* err_;
     bool failed_ = false;
+    std::vector<std::pair<std::string, std::vector<std::string>>> held_;
+    std::map<std::string, std::vector<std::string>> sources_; // by note
 };

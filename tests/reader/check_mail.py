@@ -164,12 +164,14 @@ for box in ("inbox.mbox", "Maildir"):
     notes = err.splitlines()
     check(no_terminal_controls(err), f"{box}: a control character on stderr: {err!r}")
     for pattern in (r"format=flowed: lines joined; line ends are LF; trailing spaces were cut",
-                    r", part 2 \(velmoran\.app\): labelled charset=utf-8, but its bytes are not",
+                    # mutt's charset label, said once for both applications it is on
+                    r"^labelled charset=utf-8, but its bytes are not: read as they are "
+                    r"\(2 applications\): [^;]*, part 2 \(velmoran\.app\); [^;]*, part 1$",
                     r"(1 message with no application in it: 6|0006\.corpus\.example: a message "
                     r"with no application in it)"):
         check(sum(1 for n in notes if re.search(pattern, n)) == 1,
               f"{box}: no single note matches {pattern!r}:\n{err}")
-    check(len(notes) == 4, f"{box}: {len(notes)} notes:\n{err}")
+    check(len(notes) == 3, f"{box}: {len(notes)} notes:\n{err}")
     print(f"ok: {box}: {len(records)} applications, each once, with sender, date, subject and "
           f"Message-ID as Python's email package reads them; {len(notes)} notes")
 
