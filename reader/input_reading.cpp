@@ -3,11 +3,14 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "app_file_reading.h"
 #include "input_files.h"
 #include "mail_origins.h"
 #include "pasted_text.h"
+#include "run_interrupt.h"
 #include "shown_text.h"
 
 namespace {
@@ -27,6 +30,21 @@ std::string BaseName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// How many passed-over names a note gives without --verbose.
+constexpr std::size_t NamesShown = 10;
+
+void StopWhenAsked()
+{
+    if (StopSignal() != 0)
+        throw RunStopped();
+}
+
+std::int64_t SizeOf(const std::string& path)
+{
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) ? status.st_size : 0;
+}
+
 } // namespace
 
 void InputReading::readArgument(const std::string& argument, int depth)
@@ -41,8 +59,11 @@ void InputReading::readArgument(const std::string& argument, int depth)
                     (files.maildir ? ": a Maildir with no messages" : ": holds no files"));
         return;
     }
+    for (const std::string& path : files.paths)
+        progress_.addTotal(SizeOf(path));
     std::vector<std::string> neither;
     for (const std::string& path : files.paths) {
+        StopWhenAsked();
         if (files.directory && !files.maildir && IsDirectory(path) && IsMaildir(path)) {
             readFolder(path, depth);
             continue;
@@ -50,11 +71,16 @@ void InputReading::readArgument(const std::string& argument, int depth)
         guarded(path, files.directory, neither);
     }
     if (!neither.empty()) {
+        const std::size_t shown = verbose_ ? neither.size() : std::min(neither.size(), NamesShown);
         std::string names;
-        for (const std::string& name : neither)
-            names += (names.empty() ? "" : ", ") + ShownName(name);
-        notes_.note(ShownName(argument) +
-                    ": neither application files nor messages, not read: " + names);
+        for (std::size_t i = 0; i < shown; ++i)
+            names += (names.empty() ? "" : ", ") + ShownName(neither.at(i));
+        if (shown < neither.size())
+            names += ", ... (" + std::to_string(neither.size() - shown) +
+                     " more; --verbose names them all)";
+        notes_.note(ShownName(argument) + ": " +
+                    (neither.size() > shown ? std::to_string(neither.size()) + " files " : "") +
+                    "neither application files nor messages, not read: " + names);
     }
     for (const std::string& folder : files.folders)
         readFolder(folder, depth);
@@ -88,13 +114,15 @@ void InputReading::readFile(const std::string& path, bool listed, std::vector<st
     const bool named = !listed || EndsWith(path, ".app");
     const QString name = NameText(path);
     if (path == StandardInputName) {
+        notes_.flushOutput(); // what was written stays whole however the wait ends
         const LoadedFile loaded = LoadFile(path);
         if (!loaded.bytes)
             return notes_.fail(ShownName(path) + ": " + loaded.problem);
         const ContentKind kind = KindOfContent(
             QByteArrayView(*loaded.bytes).first(std::min(loaded.bytes->size(), HeadSize)));
+        progress_.atFile(name, loaded.bytes->size());
         if (kind != ContentKind::Other)
-            return readMessages(path, name, [&](const EachMessage& each) {
+            return readMessages(path, name, -1, [&](const EachMessage& each) {
                 return ReadMessages(*loaded.bytes, kind, each);
             });
         readApplication(*loaded.bytes, name, FileOrigin(name), {}, 0);
@@ -117,8 +145,9 @@ void InputReading::readFile(const std::string& path, bool listed, std::vector<st
     }
     const QByteArray head = HeadOf(opened.fd.get(), HeadSize);
     const ContentKind kind = KindOfContent(head);
+    progress_.atFile(name, opened.size);
     if (kind != ContentKind::Other)
-        return readMessages(path, name, [&](const EachMessage& each) {
+        return readMessages(path, name, opened.fd.get(), [&](const EachMessage& each) {
             return ReadMessages(opened.fd.get(), kind, each);
         });
     if (!named && !HasApplicationMarks(head)) {
@@ -134,11 +163,13 @@ void InputReading::readFile(const std::string& path, bool listed, std::vector<st
 }
 
 template <typename Reading>
-void InputReading::readMessages(const std::string& path, const QString& name,
+void InputReading::readMessages(const std::string& path, const QString& name, int fd,
                                 const Reading& reading)
 {
     std::vector<int> empty;
     const MessagesRead read = reading([&](MailMessage&& message, int number) {
+        StopWhenAsked();
+        progress_.message(fd >= 0 ? ::lseek(fd, 0, SEEK_CUR) : 0);
         const QString where = MessagePlace(name, number);
         if (!message.notes.isEmpty())
             notes_.note(ShownText(where) + ": " + ShownText(message.notes.join(u"; ")));
@@ -218,6 +249,7 @@ QString InputReading::readApplication(QByteArrayView bytes, const QString& path,
 
     const QString nickname = reading.application->answers.at(0);
     records_.add({path, std::move(*reading.application), std::move(origin), time, 0});
+    progress_.found();
     return nickname.isEmpty() ? QStringLiteral("application") : nickname;
 }
 

@@ -4,6 +4,7 @@
 
 #include "mail_messages.h"
 #include "run_notes.h"
+#include "run_progress.h"
 #include "run_records.h"
 #include "saved_attachments.h"
 
@@ -15,12 +16,17 @@
 class InputReading {
 public:
     // `attachments`: where to save the files mail carried beside its
-    // applications; none saved when null.
-    InputReading(RunNotes& notes, RunRecords& records,
+    // applications; none saved when null. `verbose`: every passed-over file
+    // named, not only the first few.
+    InputReading(RunNotes& notes, RunRecords& records, RunProgress& progress, bool verbose,
                  const AttachmentFolder* attachments = nullptr)
-        : notes_(notes), records_(records), attachments_(attachments)
+        : notes_(notes), records_(records), progress_(progress), verbose_(verbose),
+          attachments_(attachments)
     {
     }
+
+    // Throws RunStopped when a signal asked the run to stop: between files
+    // and between messages, never inside a record.
 
     // `depth`: how many folders deep below an argument given.
     void readArgument(const std::string& argument, int depth = 0);
@@ -33,7 +39,8 @@ private:
     void readFile(const std::string& path, bool listed, std::vector<std::string>& neither,
                   bool moved = false);
     template <typename Reading>
-    void readMessages(const std::string& path, const QString& name, const Reading& reading);
+    // `fd`: the file GMime reads, for how far it got; -1 for none.
+    void readMessages(const std::string& path, const QString& name, int fd, const Reading& reading);
     // The application's nickname when it was read, else empty.
     QString readApplication(QByteArrayView bytes, const QString& path, Origin origin,
                             const QStringList& notes, qint64 time);
@@ -41,5 +48,7 @@ private:
 
     RunNotes& notes_;
     RunRecords& records_;
+    RunProgress& progress_;
+    bool verbose_;
     const AttachmentFolder* attachments_;
 };

@@ -9,7 +9,7 @@ namespace {
 std::string HelpText()
 {
     return "Usage: velmoran-read [--json | --csv | --csv-exact | --xlsx OUT [--force]] [--latest]\n"
-           "                    [--save-attachments DIR] FILE...\n"
+           "                    [--save-attachments DIR] [--quiet] [--verbose] FILE...\n"
            "       velmoran-read --help | --version\n"
            "\n"
            "Read application files (velmoran.app) as the application generator of\n"
@@ -43,6 +43,9 @@ std::string HelpText()
            "  --latest     keep only the newest application of each applicant (the same\n"
            "               e-mail answer, or sender and nickname); rows that repeat an\n"
            "               earlier application are always marked\n"
+           "  --quiet      no progress line (shown on a terminal once a run takes over a\n"
+           "               second: messages and bytes read, applications found)\n"
+           "  --verbose    name every file passed over, not only the first ten\n"
            "  --help       print this help and exit\n"
            "  --version    print the version and exit\n"
            "\n"
@@ -113,6 +116,10 @@ ReadCommand ReadReaderCommandLine(std::span<char* const> args)
                 arg == "--save-attachments" ? std::string(args[++i]) : std::string(arg.substr(19));
             if (command.attachmentsDir.empty())
                 return UsageError("--save-attachments needs a folder");
+        } else if (arg == "--quiet") {
+            command.quiet = true;
+        } else if (arg == "--verbose") {
+            command.verbose = true;
         } else if (arg == "--json" || arg == "--csv" || arg == "--csv-exact" || arg == "--xlsx" ||
                    arg.starts_with("--xlsx=")) {
             const OutputFormat format = arg == "--json" ? OutputFormat::Json

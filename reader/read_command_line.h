@@ -21,6 +21,8 @@ struct ReadCommand {
     bool latest = false;        // only the newest application of each applicant
     bool force = false;         // --xlsx may replace a file that is not a workbook
     std::string attachmentsDir; // --save-attachments: where; empty for none
+    bool quiet = false;         // no progress line
+    bool verbose = false;       // every passed-over file named
     std::vector<std::string> files;
 };
 

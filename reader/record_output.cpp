@@ -120,6 +120,13 @@ void RecordOutput::write(const Record& record)
     }
 }
 
+void RecordOutput::abandon()
+{
+    workbook_.reset();
+    file_.reset(); // its new file removed, the earlier one left
+    std::fflush(out_);
+}
+
 OutputEnd RecordOutput::finish()
 {
     OutputEnd end = OutputEnd::Written;

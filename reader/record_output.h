@@ -32,6 +32,10 @@ public:
 
     void write(const Record& record);
 
+    // Leaves the output as far as it got, for a run stopped early: what
+    // was written to stdout stays whole, a workbook is not written.
+    void abandon();
+
     // Completes the output; what could not be written is said on stderr.
     OutputEnd finish();
 

@@ -5,6 +5,8 @@
 void RunNotes::note(const std::string& line)
 {
     std::fflush(out_);
+    if (progress_)
+        progress_->clear();
     std::fputs((line + '\n').c_str(), err_);
 }
 

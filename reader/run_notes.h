@@ -5,16 +5,24 @@
 #include <string>
 #include <vector>
 
+#include "run_progress.h"
+
 // A run's notes and failures on stderr, one line each; the output is
 // flushed before each, so that both keep their order on one terminal.
 class RunNotes {
 public:
-    RunNotes(std::FILE* out, std::FILE* err) : out_(out), err_(err) {}
+    // `progress`, when given, is erased before each note.
+    RunNotes(std::FILE* out, std::FILE* err, RunProgress* progress = nullptr)
+        : out_(out), err_(err), progress_(progress)
+    {
+    }
 
     void note(const std::string& line);
     // A note that makes the run's exit status 1.
     void fail(const std::string& line);
     bool failed() const { return failed_; }
+    // Writes out what the output holds so far.
+    void flushOutput() { std::fflush(out_); }
 
     // Notes on how an application was read (shown text each), held until
     // sayHeld: a note that applies to several is said once, with their
@@ -25,6 +33,7 @@ public:
 private:
     std::FILE* out_;
     std::FILE* err_;
+    RunProgress* progress_;
     bool failed_ = false;
     std::vector<std::pair<std::string, std::vector<std::string>>> held_;
     std::map<std::string, std::vector<std::string>> sources_; // by note

@@ -1,0 +1,150 @@
+#!/usr/bin/python3
+"""A long run of velmoran-read: a mailbox of some 220 MB made from the mail
+corpus. On a terminal (a pty as stderr) it shows one progress line,
+rewritten in place; with --quiet, or with stderr not a terminal, none.
+SIGINT or SIGTERM in the middle: exit 130, a line saying how far it got,
+every JSON line on stdout whole, an earlier workbook as it was and nothing
+left beside it, nothing written for --latest.
+
+Usage: check_long_run.py VELMORAN_READ CORPUS_DIR
+"""
+import hashlib
+import json
+import os
+import pty
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+READER, CORPUS = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print("FAIL: " + what, file=sys.stderr)
+
+
+def drain(fd, into):
+    """Reads a descriptor to its end in a thread of its own, so that the
+    reader never waits on a full pipe or pty."""
+    def run():
+        while True:
+            try:
+                data = os.read(fd, 65536)
+            except OSError:  # a pty's master reads EIO once the child is gone
+                break
+            if not data:
+                break
+            into.append(data)
+    thread = threading.Thread(target=run)
+    thread.start()
+    return thread
+
+
+def on_terminal(*args):
+    """The run with a pty as stderr: its exit status, stderr, seconds taken."""
+    master, slave = pty.openpty()
+    started = time.monotonic()
+    child = subprocess.Popen([READER, *args], stdin=subprocess.DEVNULL,
+                             stdout=subprocess.DEVNULL, stderr=slave)
+    os.close(slave)
+    err = []
+    thread = drain(master, err)
+    status = child.wait(timeout=300)
+    taken = time.monotonic() - started
+    thread.join(timeout=30)
+    os.close(master)
+    return status, b"".join(err).decode("utf-8", "replace"), taken
+
+
+def stopped(sig, *args, after_output=True):
+    """The run stopped by `sig` once it has written something (or read a
+    while): exit status, stdout, stderr."""
+    child = subprocess.Popen([READER, *args], stdin=subprocess.DEVNULL,
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    out, err = [], []
+    if after_output:
+        out.append(os.read(child.stdout.fileno(), 65536))
+    else:
+        time.sleep(0.5)
+    child.send_signal(sig)
+    threads = [drain(child.stdout.fileno(), out), drain(child.stderr.fileno(), err)]
+    status = child.wait(timeout=120)
+    for thread in threads:
+        thread.join(timeout=30)
+    return status, b"".join(out), b"".join(err).decode("utf-8", "replace")
+
+
+def digest(path):
+    with open(path, "rb") as f:
+        return hashlib.sha256(f.read()).hexdigest()
+
+
+scratch = tempfile.mkdtemp(prefix="long-run-")
+big = os.path.join(scratch, "big.mbox")
+with open(os.path.join(CORPUS, "inbox.mbox"), "rb") as f:
+    corpus = f.read()
+with open(big, "wb") as f:
+    for _ in range(6000):
+        f.write(corpus)
+
+# --- Progress on a terminal; none with --quiet, none on a pipe. ---
+status, err, taken = on_terminal("--json", big)
+check(status == 0, f"progress: exit {status}")
+if taken > 1.5:
+    check("\x1b[K" in err and " messages, " in err and " applications" in err and "big.mbox" in err,
+          f"progress: no progress line in a run of {taken:.1f} s: {err[-300:]!r}")
+    lines = [line for line in err.replace("\r", "\n").split("\n") if line.strip("\x1b[K")]
+    print(f"ok: a run of {taken:.1f} s on a terminal shows a progress line, last: "
+          f"{lines[-1] if lines else ''!r}")
+else:
+    print(f"note: the run took {taken:.1f} s, too short for a progress line to be asked for")
+status, err, taken = on_terminal("--json", "--quiet", big)
+# The terminal ends each note's line in CR LF; a progress line is a CR alone.
+check(status == 0 and "\r" not in err.replace("\r\n", "") and "\x1b[K" not in err,
+      f"--quiet: exit {status}, stderr {err[-200:]!r}")
+done = subprocess.run([READER, "--json", big], capture_output=True, timeout=300)
+check(done.returncode == 0 and done.stderr.count(b"\r") == 0,
+      f"stderr a pipe: exit {done.returncode}, {done.stderr[-200:]!r}")
+total = len(done.stdout.splitlines())
+print(f"ok: no progress with --quiet, none when stderr is not a terminal ({total} applications)")
+
+# --- SIGINT and SIGTERM in the middle. ---
+for sig in (signal.SIGINT, signal.SIGTERM):
+    status, out, err = stopped(sig, "--json", big)
+    name = signal.Signals(sig).name
+    lines = out.decode("utf-8").split("\n")
+    check(lines[-1] == "", f"{name}: stdout ends inside a line: {out[-80:]!r}")
+    records = [json.loads(line) for line in lines[:-1]]
+    check(status == 130, f"{name}: exit {status}, stderr {err[-300:]!r}")
+    check(0 < len(records) < total, f"{name}: {len(records)} of {total} records")
+    check(f"stopped by {name} after " in err and "every record written so far is whole" in err,
+          f"{name}: stderr {err[-300:]!r}")
+    print(f"ok: {name} mid-run: exit 130, {len(records)} whole JSON lines, "
+          f"{err.strip().splitlines()[-1]!r}")
+
+book = os.path.join(scratch, "apps.xlsx")
+subprocess.run([READER, "--xlsx", book, os.path.join(CORPUS, "inbox.mbox")], check=True,
+               timeout=60)
+kept = digest(book)
+status, out, err = stopped(signal.SIGINT, "--xlsx", book, big, after_output=False)
+check(status == 130 and "not written" in err, f"--xlsx SIGINT: exit {status}, {err[-300:]!r}")
+check(digest(book) == kept, "--xlsx SIGINT: the earlier workbook changed")
+check(not [n for n in os.listdir(scratch) if n.startswith(".velmoran-read-")],
+      f"--xlsx SIGINT: left behind {os.listdir(scratch)}")
+status, out, err = stopped(signal.SIGINT, "--json", "--latest", big, after_output=False)
+check(status == 130 and out == b"" and "nothing written" in err,
+      f"--latest SIGINT: exit {status}, {len(out)} bytes out, {err[-300:]!r}")
+print("ok: SIGINT during --xlsx leaves the earlier workbook and nothing beside it; "
+      "during --latest nothing is written")
+
+if failures:
+    print(f"{len(failures)} checks failed; the scratch folder is kept: {scratch}", file=sys.stderr)
+    sys.exit(1)
+shutil.rmtree(scratch)
