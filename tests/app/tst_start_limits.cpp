@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "start_limit_rules.h"
 #include "start_limits.h"
 
@@ -125,17 +127,25 @@ void TestStartLimits::addressSpace()
 // the program starts.
 void TestStartLimits::softLimitRaised()
 {
-    const int status = InChild([] {
+    rlimit given{};
+    QVERIFY(::getrlimit(RLIMIT_NOFILE, &given) == 0);
+    const int status = InChild([given] {
         const int open = OpenNow();
-        const rlimit tight{rlim_t(open + 10), rlim_t(open + 200)};
-        if (open < 0 || ::setrlimit(RLIMIT_NOFILE, &tight) != 0)
+        // The hard limit may only be lowered, here to room for the test.
+        const rlim_t hard = std::min<rlim_t>(given.rlim_max, rlim_t(open + 200));
+        if (open < 0 || hard < rlim_t(open + 32))
+            return 77;
+        const rlimit tight{rlim_t(open + 10), hard};
+        if (::setrlimit(RLIMIT_NOFILE, &tight) != 0)
             return 90;
         if (OpenFilesShortfall())
             return 1;
         rlimit now{};
         ::getrlimit(RLIMIT_NOFILE, &now);
-        return now.rlim_cur >= rlim_t(open + 32) && now.rlim_max == rlim_t(open + 200) ? 0 : 2;
+        return now.rlim_cur >= rlim_t(open + 32) && now.rlim_max == hard ? 0 : 2;
     });
+    if (status == 77)
+        QSKIP("the hard open-file limit leaves no room to raise the soft one");
     QCOMPARE(status, 0);
 }
 

@@ -226,6 +226,8 @@ void TestXlsxWorkbook::runWithUnwritableWorkbook()
     }
     const QString target = scratch_.filePath(QStringLiteral("run.xlsx"));
     const QString errors = scratch_.filePath(QStringLiteral("run.err"));
+    const QDir folder(scratch_.path());
+    const QStringList before = folder.entryList(QDir::Files | QDir::Hidden);
     ReadCommand command;
     command.format = OutputFormat::Xlsx;
     command.xlsxPath = target.toStdString();
@@ -247,8 +249,8 @@ void TestXlsxWorkbook::runWithUnwritableWorkbook()
     QVERIFY2(said.readAll().startsWith("velmoran-read: cannot write " + target.toUtf8() + ": "),
              "the reason not on stderr");
     QVERIFY(!QFileInfo::exists(target));
-    const QStringList left = QDir(scratch_.path()).entryList(QDir::Files | QDir::Hidden);
-    QVERIFY2(left.filter(QStringLiteral(".velmoran-read")).isEmpty(), qPrintable(left.join(u' ')));
+    QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden),
+             before + QStringList{QStringLiteral("run.err")});
 }
 
 QTEST_GUILESS_MAIN(TestXlsxWorkbook)
