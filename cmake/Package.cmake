@@ -15,9 +15,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # libopenmpt decodes the music, libpulse plays it to the sound server, SDL2
 # where there is none; all three are opened at run time (audio/*_library.h,
 # audio/sdl_audio.h), so dpkg-shlibdeps cannot see them.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, libopenmpt0, libpulse0, libsdl2-2.0-0")
-# Opens the mail program at the end of the questionnaire.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-utils)
+# xdg-utils: the notice's helper opens the mail program with xdg-email where
+# the desktop's own choice cannot be known, and folders with xdg-open.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "fonts-liberation2, libopenmpt0, libpulse0, libsdl2-2.0-0, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 # Follows the synopsis, which CPack takes from the project's DESCRIPTION.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Velmoran Sylphade is a group of coders, artists and musicians. This small

@@ -47,8 +47,10 @@ public:
     static constexpr int NotStarted = 127;
     virtual ~NoticeTools() = default;
     // Starts a program with exactly these arguments (no shell); `ended`
-    // later gets its exit status (128 + the signal when one killed it).
-    virtual void start(const QList<QByteArray>& arguments, Ended ended) = 0;
+    // later gets its exit status (128 + the signal when one killed it), or
+    // NotStarted. Returns false when the program could not be started (it
+    // is not found or not runnable): `ended` then gets NotStarted too.
+    virtual bool start(const QList<QByteArray>& arguments, Ended ended) = 0;
 };
 
 class NoticeClock {

@@ -19,6 +19,9 @@ using namespace std::chrono_literals;
 constexpr std::chrono::milliseconds CallPatience =
     SavedNotice::AnswerPatience + SavedNotice::LateGrace;
 
+// How long "Opened in ..." shows before it closes itself.
+constexpr std::chrono::milliseconds OpenedShownFor = std::chrono::seconds(10);
+
 constexpr QLatin1StringView AttachAction("attach");
 constexpr QLatin1StringView DefaultAction("default"); // a click on the notification
 constexpr QLatin1StringView ShowAction("show");
@@ -109,10 +112,26 @@ void SavedNotice::onCapabilities(const BusMessage& reply)
     actions_ =
         capabilities.contains(QStringLiteral("actions")) && subject_.file.problem().isEmpty();
     markup_ = capabilities.contains(QStringLiteral("body-markup"));
-    const QString attachLabel = QStringLiteral("Attach to an e-mail");
-    const QStringList actionList = {DefaultAction, attachLabel, AttachAction,
-                                    attachLabel,   ShowAction,  QStringLiteral("Show file")};
-    seams_.bus.call(notification(QStringLiteral("Application saved"), bodyText(),
+    seams_.bus.call(NotificationsCall("GetServerInformation", {}), CallPatience,
+                    [this](const BusMessage& answer) { onServerInformation(answer); });
+}
+
+void SavedNotice::onServerInformation(const BusMessage& reply)
+{
+    if (stage_ != Stage::Asking || givenUp_)
+        return;
+    // xfce4-notifyd shows the default action as a button of its own, with
+    // its label (and a click on the text only dismisses): one button there.
+    defaultLabelShown_ =
+        Answered(reply) && !reply.arguments.isEmpty() &&
+        reply.arguments.constFirst().toString() == QLatin1String("Xfce Notify Daemon");
+    const QString attachLabel = NoticeString(NoticeText::AttachAction);
+    const QString showLabel = NoticeString(NoticeText::ShowAction);
+    const QStringList actionList =
+        defaultLabelShown_ ? QStringList{DefaultAction, attachLabel, ShowAction, showLabel}
+                           : QStringList{DefaultAction, attachLabel, AttachAction,
+                                         attachLabel,   ShowAction,  showLabel};
+    seams_.bus.call(notification(NoticeString(NoticeText::Summary), bodyText(),
                                  actions_ ? actionList : QStringList()),
                     CallPatience, [this](const BusMessage& answer) { onNotified(answer); });
 }
@@ -192,9 +211,17 @@ void SavedNotice::attach()
 {
     stage_ = Stage::Acting;
     if (!subject_.copy) {
-        followUp(QStringLiteral("It could not be made ready to attach. Attach %1 to an e-mail "
-                                "to %2 by hand.")
-                     .arg(shownPath(), subject_.address));
+        followUp(NoticeString(NoticeText::NotReady).arg(shownPath(), subject_.address));
+        return;
+    }
+    // The mail program the desktop has set, where it is known: by its own
+    // command line when it attaches, else opened without the file and the
+    // applicant told so. In a container its path would not be ours.
+    if (subject_.client && !subject_.sandboxed) {
+        routes_ = AttachesByCommandLine(subject_.client->kind)
+                      ? std::deque{Route::Client, Route::Tool, Route::Portal}
+                      : std::deque{Route::ByHand};
+        nextMailRoute();
         return;
     }
     // Outside a container xdg-email reaches the mail program the desktop
@@ -210,12 +237,27 @@ void SavedNotice::nextMailRoute()
 {
     const unsigned attempt = ++attempt_;
     if (routes_.empty()) {
-        followUp(QStringLiteral("No mail program opened. Attach %1 to an e-mail to %2 by hand.")
-                     .arg(shownPath(), subject_.address));
+        // A portal that took the request may have opened a composer before
+        // it failed: never "not sent" then.
+        if (portalTook_)
+            replaceNotification(
+                NoticeText::Summary,
+                NoticeString(NoticeText::MayHaveOpened).arg(shownPath(), subject_.address),
+                std::chrono::milliseconds(0));
+        else
+            followUp(NoticeString(NoticeText::NoMailProgram).arg(shownPath(), subject_.address));
         return;
     }
     const Route route = routes_.front();
     routes_.pop_front();
+    if (route == Route::Client) {
+        mailByClient();
+        return;
+    }
+    if (route == Route::ByHand) {
+        mailByHand();
+        return;
+    }
     // Whatever is still on its way after the bound might yet open a
     // composer: no second route then, only a word.
     seams_.clock.after(AnswerPatience, [this, attempt, route] {
@@ -225,14 +267,54 @@ void SavedNotice::nextMailRoute()
             handedOver(); // still running: the mail program it started holds it
             return;
         }
-        followUp(QStringLiteral("The mail program has not answered. If no message opens, "
-                                "attach %1 to an e-mail to %2 by hand.")
-                     .arg(shownPath(), subject_.address));
+        // A composer may yet open: not "not sent", only what to do if not.
+        replaceNotification(NoticeText::Summary,
+                            NoticeString(NoticeText::NoAnswer).arg(shownPath(), subject_.address),
+                            std::chrono::milliseconds(0));
     });
     if (route == Route::Tool)
         mailByTool();
     else
         mailByPortal();
+}
+
+void SavedNotice::mailByClient()
+{
+    const MailClient& client = *subject_.client;
+    if (!seams_.tools.start(ComposeCommand(client, draft(true)), [](int) {})) {
+        nextMailRoute(); // not there (removed since it was set): the desktop's way
+        return;
+    }
+    ++attempt_;
+    if (subject_.copy)
+        subject_.copy->handOver();
+    replaceNotification(
+        NoticeText::OpenedSummary,
+        NoticeString(NoticeText::OpenedIn).arg(client.name, shownPath(), subject_.address),
+        OpenedShownFor);
+}
+
+void SavedNotice::mailByHand()
+{
+    const MailClient& client = *subject_.client;
+    if (!seams_.tools.start(ComposeCommand(client, draft(false)), [](int) {})) {
+        followUp(NoticeString(NoticeText::NoMailProgram).arg(shownPath(), subject_.address));
+        return;
+    }
+    ++attempt_;
+    const QString name =
+        client.name.isEmpty() ? NoticeString(NoticeText::DesktopMailProgram) : client.name;
+    const QString text =
+        NoticeString(NoticeText::AttachByHand).arg(name, subject_.address, shownPath());
+    const QByteArray path = subject_.file.path();
+    // Shown selected, so that it can be dragged into the message.
+    seams_.bus.call(Call(FileManagerService, FileManagerPath, FileManagerService, "ShowItems",
+                         {QStringList{FileUri(path)}, QString()}),
+                    CallPatience, [this, path](const BusMessage& reply) {
+                        if (!Answered(reply))
+                            seams_.tools.start({"xdg-open", FolderOf(path)}, [](int) {});
+                    });
+    replaceNotification(NoticeText::ByHandSummary, text, std::chrono::milliseconds(0));
 }
 
 void SavedNotice::mailByTool()
@@ -282,6 +364,7 @@ void SavedNotice::onComposeReply(unsigned attempt, const BusMessage& reply)
     }
     // The reply is only the request; its Response says what happened.
     portal_ = reply.sender;
+    portalTook_ = true;
     if (!reply.arguments.isEmpty()) {
         const QString handle = reply.arguments.constFirst().value<QDBusObjectPath>().path();
         if (!handle.isEmpty())
@@ -320,15 +403,14 @@ void SavedNotice::showFile()
     stage_ = Stage::Acting;
     const unsigned attempt = ++attempt_;
     if (!subject_.file.pathStillNamesIt()) {
-        followUp(
-            QStringLiteral("%1 was changed or removed after it was written.").arg(shownPath()));
+        followUp(NoticeString(NoticeText::FileChanged).arg(shownPath()));
         return;
     }
     const auto folderOpened = [this, attempt](int status) {
         if (attempt != attempt_ || stage_ != Stage::Acting)
             return;
         if (status != 0) {
-            followUp(QStringLiteral("No file manager opened. The file is %1.").arg(shownPath()));
+            followUp(NoticeString(NoticeText::NoFileManager).arg(shownPath()));
             return;
         }
         closeNotification();
@@ -360,8 +442,32 @@ void SavedNotice::handedOver()
     ++attempt_;
     if (subject_.copy)
         subject_.copy->handOver();
-    closeNotification();
-    end();
+    // Which program took it, and whether it attached it, is not known here:
+    // say what was done.
+    replaceNotification(NoticeText::Summary,
+                        NoticeString(NoticeText::AskedToAttach).arg(shownPath(), subject_.address),
+                        OpenedShownFor);
+}
+
+void SavedNotice::replaceNotification(NoticeText summary, const QString& text,
+                                      std::chrono::milliseconds expiry)
+{
+    ++attempt_;
+    if (server_.isEmpty()) {
+        end();
+        return;
+    }
+    const QString client = subject_.client ? subject_.client->name : QString();
+    QDBusMessage message = notification(NoticeString(summary).arg(client), text, QStringList());
+    QVariantList arguments = message.arguments();
+    arguments[1] = id_; // the same notification, replaced, where it is still there
+    arguments[7] = static_cast<int>(expiry.count());
+    QVariantMap hints = qdbus_cast<QVariantMap>(arguments[6]);
+    hints.remove(QStringLiteral("resident"));
+    arguments[6] = hints;
+    message.setArguments(arguments);
+    id_ = 0; // no actions: the helper is done with it
+    seams_.bus.call(message, CallPatience, [this](const BusMessage&) { end(); });
 }
 
 void SavedNotice::followUp(const QString& text)
@@ -372,7 +478,7 @@ void SavedNotice::followUp(const QString& text)
         return;
     }
     QDBusMessage message =
-        notification(QStringLiteral("Application saved, not sent"), text, QStringList());
+        notification(NoticeString(NoticeText::NotSentSummary), text, QStringList());
     QVariantList arguments = message.arguments();
     arguments[1] = id_; // the same notification, replaced, where it is still there
     message.setArguments(arguments);
@@ -413,18 +519,26 @@ QString SavedNotice::bodyText() const
 {
     const QString problem = subject_.file.problem();
     if (!problem.isEmpty())
-        return QStringLiteral("%1\nIt cannot be attached: %2.").arg(shownPath(), problem);
-    return QStringLiteral("%1\nE-mail it to %2.").arg(shownPath(), subject_.address);
+        return NoticeString(NoticeText::CannotAttach).arg(shownPath(), problem);
+    return NoticeString(NoticeText::Body).arg(shownPath(), subject_.address);
 }
 
+// Isolated (U+2068 ... U+2069), so that a right-to-left name in it does not
+// reorder the text around it.
 QString SavedNotice::shownPath() const
 {
-    return ShownPath(subject_.file.path(), subject_.home);
+    return QChar(0x2068) + ShownPath(subject_.file.path(), subject_.home) + QChar(0x2069);
 }
 
+// The message's text names the path as it is, backslashes and all.
 QString SavedNotice::composerBody() const
 {
-    return QStringLiteral("My application file, velmoran.app, is attached. (If it is missing, "
-                          "it is %1.)")
-        .arg(shownPath());
+    return NoticeString(NoticeText::ComposerBody)
+        .arg(ShownPath(subject_.file.path(), subject_.home));
+}
+
+MailDraft SavedNotice::draft(bool attached) const
+{
+    return {subject_.address, QString::fromLatin1(ApplicationMailSubject), composerBody(),
+            attached && subject_.copy ? subject_.copy->path() : QByteArray()};
 }

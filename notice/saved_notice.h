@@ -11,7 +11,9 @@
 #include <optional>
 #include <vector>
 
+#include "mail_client.h"
 #include "notice_seams.h"
+#include "notice_texts.h"
 
 class HeldFile;
 class PrivateCopy;
@@ -28,15 +30,23 @@ struct NoticeSubject {
     // The notification's icon: a picture's file:// URI where the helper
     // runs from the build tree; empty for the installed icon's name.
     QString icon = {};
+    // The mail program the desktop has set, where it can be known.
+    std::optional<MailClient> client = std::nullopt;
 };
 
 // The desktop notification that says where the application file went. Where
 // the server shows actions it offers "Attach to an e-mail" (also the
-// notification's default action, a click on it) and "Show file", and serves
-// them: the held file, copied to a private plain name, goes to xdg-email or
-// to the e-mail portal (judged by its Response), the file to the file
-// manager or xdg-open of its folder. When nothing opened it says so in the
-// same notification, with the path and the address. It stays until used
+// notification's default action, a click on it; one button only where the
+// server shows the default's label itself) and "Show file", and serves
+// them. The file's private copy goes to the desktop's mail program by that
+// program's own command line where it is one that attaches (the
+// notification then says "Opened in ..." and closes itself); where it is a
+// web browser or a program that cannot attach, the new message is opened
+// without it and the notification says to attach the file by hand, shown
+// selected in the file manager. Where the mail program cannot be known, to
+// xdg-email or to the e-mail portal (judged by its Response). "Show file"
+// goes to the file manager or xdg-open of its folder. When nothing opened
+// it says so in the same notification, with the path and the address. It stays until used
 // (no expiry, resident) for as long as the helper lives: the helper ends
 // when it is acted on or closed, when the server leaves the bus or gives id
 // 0, or with the session's bus. Every wait has a bound: a slow answer
@@ -69,9 +79,10 @@ signals:
 
 private:
     enum class Stage { Asking, Shown, Acting, Ended };
-    enum class Route { Tool, Portal };
+    enum class Route { Client, ByHand, Tool, Portal };
 
     void onCapabilities(const BusMessage& reply);
+    void onServerInformation(const BusMessage& reply);
     void onNotified(const BusMessage& reply);
     void onAction(const BusMessage& signal);
     void onClosed(const BusMessage& signal);
@@ -80,12 +91,16 @@ private:
 
     void attach();
     void nextMailRoute();
+    void mailByClient();
+    void mailByHand();
     void mailByTool();
     void mailByPortal();
     void onComposeReply(unsigned attempt, const BusMessage& reply);
     void showFile();
     void handedOver();
     void followUp(const QString& text);
+    void replaceNotification(NoticeText summary, const QString& text,
+                             std::chrono::milliseconds expiry);
     void closeNotification();
     void end();
 
@@ -94,6 +109,7 @@ private:
     QString bodyText() const;
     QString shownPath() const;
     QString composerBody() const;
+    MailDraft draft(bool attached) const;
 
     Seams seams_;
     NoticeSubject subject_;
@@ -101,7 +117,9 @@ private:
     bool givenUp_ = false;
     bool actions_ = false;
     bool markup_ = false;
-    QString server_; // the notification server's unique name
+    bool portalTook_ = false;        // a portal took a request (and may have opened a composer)
+    bool defaultLabelShown_ = false; // the server shows the default action as a button
+    QString server_;                 // the notification server's unique name
     uint id_ = 0;
     // Bumped on every step of an action, so that an answer or a timer of a
     // step already left behind does nothing.

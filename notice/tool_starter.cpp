@@ -37,7 +37,7 @@ private:
 ToolStarter::ToolStarter() = default;
 ToolStarter::~ToolStarter() = default;
 
-void ToolStarter::start(const QList<QByteArray>& arguments, Ended ended)
+bool ToolStarter::start(const QList<QByteArray>& arguments, Ended ended)
 {
     const pid_t child = SpawnWatched(arguments);
     const int pidfd = child > 0 ? static_cast<int>(::syscall(SYS_pidfd_open, child, 0)) : -1;
@@ -46,7 +46,8 @@ void ToolStarter::start(const QList<QByteArray>& arguments, Ended ended)
         // Answered from the event loop, as a tool that ended would be.
         QTimer::singleShot(
             0, [ended = std::move(ended), child] { ended(child > 0 ? 0 : NotStarted); });
-        return;
+        return child > 0;
     }
     watches_.push_back(std::make_unique<Watch>(child, pidfd, std::move(ended)));
+    return true;
 }

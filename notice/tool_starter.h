@@ -12,7 +12,7 @@ class ToolStarter : public NoticeTools {
 public:
     ToolStarter();
     ~ToolStarter() override;
-    void start(const QList<QByteArray>& arguments, Ended ended) override;
+    bool start(const QList<QByteArray>& arguments, Ended ended) override;
 
     class Watch;
 

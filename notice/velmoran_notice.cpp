@@ -16,6 +16,7 @@
 
 #include "application_address.h"
 #include "held_file.h"
+#include "mail_handler.h"
 #include "private_copy.h"
 #include "private_folder.h"
 #include "program_folder.h"
@@ -90,7 +91,7 @@ int main(int argc, char* argv[])
     TimerClock clock;
     SavedNotice notice({bus, tools, clock},
                        {file, QString::fromLatin1(ApplicationAddress), qgetenv("HOME"), copy.get(),
-                        Sandboxed(), BuildTreeIcon()});
+                        Sandboxed(), BuildTreeIcon(), DesktopMailClient(SessionDesktopPlaces())});
     QObject::connect(&notice, &SavedNotice::finished, &application, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     notice.start();

@@ -74,28 +74,35 @@ TOOL
     chmod +x "$scratch/bin/$tool"
 done
 
-# A stand-in mail program, the mailto handler: notes the mailto URI.
+# A stand-in mail program, the mailto handler: notes the mailto URI. Not a
+# program the helper knows, and so (outside a container) opened without the
+# file; mail_programs.sh tests the ones it knows. Installed only while on:
+# with no handler at all the helper takes the desktop's way (xdg-email).
 cat >"$scratch/mailer" <<MAILER
 #!/bin/sh
 printf '%s\n' "\$1" >>"$scratch/mailer.uris"
 MAILER
 chmod +x "$scratch/mailer"
 mkdir -p "$XDG_DATA_HOME/applications"
-cat >"$XDG_DATA_HOME/applications/test-mailer.desktop" <<DESKTOP
+mailto_handler() {  # on|off
+    if [ "$1" = on ]; then
+        cat >"$XDG_DATA_HOME/applications/test-mailer.desktop" <<DESKTOP
 [Desktop Entry]
 Type=Application
 Name=Test mail program
 Exec=$scratch/mailer %u
 MimeType=x-scheme-handler/mailto;
 DESKTOP
-mailto_handler() {  # on|off
-    if [ "$1" = on ]; then
         printf '[Default Applications]\nx-scheme-handler/mailto=test-mailer.desktop\n' \
             >"$XDG_CONFIG_HOME/mimeapps.list"
     else
-        rm -f "$XDG_CONFIG_HOME/mimeapps.list"
+        rm -f "$XDG_CONFIG_HOME/mimeapps.list" "$XDG_DATA_HOME/applications/test-mailer.desktop"
     fi
 }
+
+# A path in the notification's text is isolated (U+2068 ... U+2069).
+fsi=$'\xe2\x81\xa8'
+pdi=$'\xe2\x81\xa9'
 
 # attached_file URI KEY: the file a mailto URI names in KEY (attach or
 # attachment), as a path.
@@ -202,7 +209,7 @@ case "$notify" in
     *) fail "the notification's actions: $notify" ;;
 esac
 case "$notify" in
-    *"body=${file%%$'\033'*}\\x1b]0;owned\\x07\\x1b[2J\\x0anext/velmoran.app\\nE-mail it to $address."*) ;;
+    *"body=$fsi${file%%$'\033'*}\\x1b]0;owned\\x07\\x1b[2J\\x0anext/velmoran.app$pdi\\nE-mail it to $address."*) ;;
     *) fail "the notification's body: $notify" ;;
 esac
 helper=$(pgrep -f "$scratch/prog/velmoran-notice") || fail "no helper serves the notification's actions"
@@ -293,8 +300,8 @@ for action in attach show; do
     wait_for_notify "nothing opens: follow-up" 2
     followup=$(grep '^Notify' "$scratch/record" | tail -n 1)
     case "$action:$followup" in
-        attach:*"replaces=7 "*"actions= "*"body=No mail program opened. Attach $file to an e-mail to $address by hand."*) ;;
-        show:*"replaces=7 "*"actions= "*"body=No file manager opened. The file is $file."*) ;;
+        attach:*"replaces=7 "*"actions= "*"body=No mail program opened. Attach $fsi$file$pdi to an e-mail to $address by hand."*) ;;
+        show:*"replaces=7 "*"actions= "*"body=No file manager opened. The file is $fsi$file$pdi."*) ;;
         *) fail "no follow-up after $action: $followup" ;;
     esac
     wait_for_helper_end "after the follow-up" 30
@@ -367,8 +374,9 @@ pass "a portal with no back end: xdg-email runs, once"
 stop_portal
 stop_server
 
-# --- A real notification server (dunst), the real xdg-email and a folder
-# named with a comma, a non-ASCII letter and a backslash, under LANG=C. ---
+# --- A real notification server (dunst), Claws Mail (a stand-in) as the
+# mailto handler, and a folder named with a comma, a non-ASCII letter and a
+# backslash, under LANG=C. ---
 mkdir -p "$XDG_CONFIG_HOME/dunst"
 cat >"$XDG_CONFIG_HOME/dunst/dunstrc" <<'DUNSTRC'
 [global]
@@ -395,14 +403,27 @@ no_machine_desktop_entry "$scratch" || fail "dunst and xdg-email would see the m
 dunst -config "$XDG_CONFIG_HOME/dunst/dunstrc" >"$scratch/dunst.log" 2>&1 &
 server_pid=$!
 wait_for_bus_name org.freedesktop.Notifications 100 || fail "dunst did not take the bus name"
-# The real xdg-email and xdg-open from here on, xdg-email traced into the
-# scratch folder.
-rm -f "$scratch/bin/xdg-open"
-cat >"$scratch/bin/xdg-email" <<TRACE
+# The stand-in notes each argument on a line, and keeps what it was asked
+# to attach as it was at the call.
+cat >"$scratch/bin/claws-mail" <<CLAWS
 #!/bin/sh
-exec sh -x "$(command -v xdg-email)" "\$@" 2>>"$scratch/xdg-email.trace"
-TRACE
-mailto_handler on
+previous=
+for argument in "\$@"; do
+    [ "\$previous" = --attach ] && cat "\$argument" >"$scratch/claws.attached"
+    previous=\$argument
+done
+for argument in "\$@"; do printf '%s\n' "\$argument"; done >>"$scratch/claws.args"
+CLAWS
+chmod +x "$scratch/bin/claws-mail"
+cat >"$XDG_DATA_HOME/applications/claws-mail.desktop" <<DESKTOP
+[Desktop Entry]
+Type=Application
+Name=Claws Mail
+Exec=claws-mail %u
+MimeType=x-scheme-handler/mailto;
+DESKTOP
+printf '[Default Applications]\nx-scheme-handler/mailto=claws-mail.desktop\n' \
+    >"$XDG_CONFIG_HOME/mimeapps.list"
 cp "$(dirname "$notice")/velmoran-notice.png" "$scratch/prog/"  # as in the build tree
 run_to_finish "Smith, John Zoë \\ x" LANG=C LC_ALL=C
 displayed() { dunstctl count displayed 2>/dev/null || echo 0; }
@@ -418,17 +439,22 @@ sleep 30  # dunst's own timeout here is 10 s
 helper_running || fail "the helper ended while its notification shows"
 pass "dunst shows the notification and still does after 30 s"
 dunstctl action 0
-wait_for_file "dunst: the default action" "$scratch/mailer.uris"
-attached=$(attached_file "$(cat "$scratch/mailer.uris")" attach)
-[[ "$attached" == "$XDG_RUNTIME_DIR"/velmoran-notice-*/velmoran.app ]] || fail "dunst: attached $attached"
-cmp -s "$attached" "$file" || fail "dunst: the attachment cannot be read as the written file"
+wait_for_file "dunst: the default action" "$scratch/claws.args"
+mapfile -t args <"$scratch/claws.args"
+[ "${#args[@]}" -eq 4 ] && [ "${args[0]}" = --compose ] && [ "${args[2]}" = --attach ] \
+    && [[ "${args[1]}" == mailto:* ]] && [[ "${args[1]}" != *"&attach="* ]] \
+    || fail "dunst: claws-mail got: ${args[*]}"
+[[ "${args[3]}" == "$XDG_RUNTIME_DIR"/velmoran-notice-*/velmoran.app ]] || fail "dunst: attached ${args[3]}"
+cmp -s "$scratch/claws.attached" "$file" || fail "dunst: the attachment is not the written file"
 wait_for_helper_end "dunst: after the default action" 50
-for _ in $(seq 30); do [ "$(displayed)" -eq 0 ] && break; sleep 0.1; done
+# "Opened in Claws Mail" in its place, which closes itself (10 s).
+for _ in $(seq 150); do [ "$(displayed)" -eq 0 ] && break; sleep 0.1; done
 [ "$(displayed)" -eq 0 ] || fail "dunst: the notification stayed after it was used"
+rm -f "$XDG_CONFIG_HOME/mimeapps.list" "$XDG_DATA_HOME/applications/claws-mail.desktop"
 kill "$server_pid"
 wait "$server_pid" 2>/dev/null || true
 server_pid=""
-pass "dunst's default action attaches a readable file from \"Smith, John Zoë \\ x\" under LANG=C"
+pass "dunst's default action has Claws Mail attach a readable copy of \"Smith, John Zoë \\ x\" under LANG=C"
 
 # --- A server that never answers: the program still ends at once, and the
 # helper gives up after its bound (25 s, and 5 s for a late answer). ---

@@ -56,15 +56,15 @@ deb=${debs[0]}
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = velmoran ] || fail "package name is $(field Package)"
 depends=$(field Depends)
-for needed in fonts-liberation2 libqt6widgets6 libopenmpt0 libpulse0 libsdl2-2.0-0 libc6; do
+for needed in fonts-liberation2 libqt6widgets6 libopenmpt0 libpulse0 libsdl2-2.0-0 libc6 xdg-utils; do
     [[ ", $depends," == *", $needed "* || ", $depends," == *", $needed,"* ]] ||
         fail "Depends lacks $needed: $depends"
 done
-[ "$(field Recommends)" = xdg-utils ] || fail "Recommends is '$(field Recommends)', not xdg-utils"
+[ -z "$(field Recommends)" ] || fail "Recommends is '$(field Recommends)', not empty (xdg-utils is a Depends)"
 [ -n "$(field Maintainer)" ] && [ -n "$(field Description)" ] || fail "no Maintainer or Description"
 outside=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '^\./usr/' | grep -vx '\./' || true)
 [ -z "$outside" ] || fail "files outside /usr: $outside"
-pass "velmoran .deb: Depends from the binary plus fonts-liberation2, libpulse0 and SDL2, Recommends xdg-utils, all under /usr"
+pass "velmoran .deb: Depends from the binary plus fonts-liberation2, libpulse0, SDL2 and xdg-utils, all under /usr"
 
 # --- lintian: no error, warning or info tag. Pedantic tags are shown only. ---
 lintian --fail-on none --info --display-info --pedantic "$deb" >"$scratch/lintian.log" 2>"$scratch/lintian.err" ||

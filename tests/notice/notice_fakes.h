@@ -83,11 +83,13 @@ public:
         QList<QByteArray> arguments;
         Ended ended;
     };
-    void start(const QList<QByteArray>& arguments, Ended ended) override
+    bool start(const QList<QByteArray>& arguments, Ended ended) override
     {
         started.push_back({arguments, std::move(ended)});
+        return !missing.contains(arguments.value(0));
     }
     std::vector<Start> started;
+    QList<QByteArray> missing; // programs that cannot be started
 };
 
 class FakeClock : public NoticeClock {

@@ -9,12 +9,15 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <optional>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "application_address.h"
 #include "held_file.h"
+#include "mail_client.h"
 #include "notice_fakes.h"
 #include "printable_path.h"
 #include "private_copy.h"
@@ -31,6 +34,12 @@ constexpr uint Id = 42;
 const QString Notifications = QStringLiteral("org.freedesktop.Notifications");
 const QByteArray FileBytes = "the application, as written\n";
 
+// A path as the notification shows it: its direction isolated.
+QString Isolated(const QString& path)
+{
+    return QChar(0x2068) + path + QChar(0x2069);
+}
+
 struct stat StatOf(const QByteArray& path)
 {
     struct stat status {};
@@ -42,7 +51,7 @@ struct stat StatOf(const QByteArray& path)
 // helper's seams, and the notice itself.
 struct NoticeRun {
     explicit NoticeRun(const QByteArray& folderName = "Smith, John Zo\xc3\xab \\ x",
-                       bool sandboxed = false)
+                       bool sandboxed = false, std::optional<MailClient> client = std::nullopt)
     {
         home = QFile::encodeName(scratch.path()) + "/home";
         privateBase = QFile::encodeName(scratch.path()) + "/runtime";
@@ -63,16 +72,23 @@ struct NoticeRun {
         notice = std::make_unique<SavedNotice>(
             SavedNotice::Seams{bus, tools, clock},
             NoticeSubject{*held, QString::fromLatin1(ApplicationAddress), home, copy.get(),
-                          sandboxed});
+                          sandboxed, QString(), client});
         QObject::connect(notice.get(), &SavedNotice::finished, [this] { ++finished; });
         notice->start();
     }
 
-    // The server answers GetCapabilities and Notify at once.
+    // The server answers GetCapabilities and GetServerInformation.
+    void capabilities(const QStringList& capabilities)
+    {
+        QVERIFY(bus.answer(QStringLiteral("GetCapabilities"), {capabilities}, Server));
+        QVERIFY(bus.answer(QStringLiteral("GetServerInformation"),
+                           {serverName, QString(), QString(), QString()}, Server));
+    }
+    // ... and Notify, at once.
     void shown(const QStringList& capabilities = {QStringLiteral("actions"),
                                                   QStringLiteral("body")})
     {
-        QVERIFY(bus.answer(QStringLiteral("GetCapabilities"), {capabilities}, Server));
+        this->capabilities(capabilities);
         QVERIFY(bus.answer(QStringLiteral("Notify"), {Id}, Server));
     }
     void action(const QString& key, uint id = Id, const QString& sender = Server)
@@ -97,6 +113,7 @@ struct NoticeRun {
     QByteArray home, privateBase, path;
     std::unique_ptr<HeldFile> held;
     std::unique_ptr<PrivateCopy> copy;
+    QString serverName = QStringLiteral("dunst");
     FakeBus bus;
     FakeTools tools;
     FakeClock clock;
@@ -109,6 +126,8 @@ struct NoticeRun {
 class TestSavedNotice : public QObject {
     Q_OBJECT
 private slots:
+    // English unless a test says otherwise (ctest runs these under German).
+    void init() { qputenv("LC_ALL", "C"); }
     void notificationText_data();
     void notificationText();
     void staysUntilUsed();
@@ -126,6 +145,15 @@ private slots:
     void slowServer();
     void serverLeavingOrClosingEndsIt();
     void staysForTheHelpersLife();
+    void knownMailProgram_data();
+    void knownMailProgram();
+    void oneButtonWhereTheServerShowsTheDefault_data();
+    void oneButtonWhereTheServerShowsTheDefault();
+    void germanTexts();
+    void rightToLeftFolderIsolated();
+    void portalRequestHandleFromTheReply();
+    void homeShortened_data();
+    void homeShortened();
     void earlyClick_data();
     void earlyClick();
     void copiedAtOnceAndLetGo();
@@ -142,16 +170,17 @@ void TestSavedNotice::notificationText_data()
     QTest::addColumn<QString>("body");
     const QString address = QString::fromLatin1(ApplicationAddress);
     QTest::newRow("plain server") << QByteArray("a <b>&amp; c") << QStringList{"actions", "body"}
-                                  << "~/a <b>&amp; c/velmoran.app\nE-mail it to " + address + '.';
+                                  << Isolated("~/a <b>&amp; c/velmoran.app") + "\nE-mail it to " +
+                                         address + '.';
     QTest::newRow("markup server")
         << QByteArray("a <b>&amp; c") << QStringList{"actions", "body", "body-markup"}
-        << "~/a &lt;b&gt;&amp;amp; c/velmoran.app\nE-mail it to " + address + '.';
+        << Isolated("~/a &lt;b&gt;&amp;amp; c/velmoran.app") + "\nE-mail it to " + address + '.';
     QTest::newRow("no actions: the body says what to do")
         << QByteArray("x") << QStringList{"body"}
-        << "~/x/velmoran.app\nE-mail it to " + address + '.';
+        << Isolated("~/x/velmoran.app") + "\nE-mail it to " + address + '.';
     QTest::newRow("control characters shown escaped")
         << QByteArray("t\x1b]0;owned\x07") << QStringList{"actions"}
-        << "~/t\\x1b]0;owned\\x07/velmoran.app\nE-mail it to " + address + '.';
+        << Isolated("~/t\\x1b]0;owned\\x07/velmoran.app") + "\nE-mail it to " + address + '.';
 }
 
 void TestSavedNotice::notificationText()
@@ -230,8 +259,14 @@ void TestSavedNotice::attachHandsOnAPlainCopy()
     QCOMPARE(copied.readAll(), FileBytes);
     QCOMPARE(StatOf(copy).st_mode & 0777, 0600u);
     run.tools.started[0].ended(0);
+    // Replaced at once by what was done, which closes itself.
+    QCOMPARE(run.notify().value(1).toUInt(), Id);
+    QVERIFY(run.notify().value(5).toStringList().isEmpty());
+    QVERIFY2(run.notify().value(4).toString().contains(QStringLiteral("was asked to attach")),
+             qPrintable(run.notify().value(4).toString()));
+    QCOMPARE(run.notify().value(7).toInt(), 10000);
+    QVERIFY(run.bus.answer(QStringLiteral("Notify"), {Id}, Server));
     QCOMPARE(run.finished, 1);
-    QCOMPARE(run.bus.sentCount(QStringLiteral("CloseNotification")), 1);
     QVERIFY(QFile::exists(QFile::decodeName(copy))); // the mail program may read it later
 }
 
@@ -329,8 +364,17 @@ void TestSavedNotice::mailRoutes()
                      notify.value(4).toString().contains(QLatin1String(ApplicationAddress)),
                  qPrintable(notify.value(4).toString()));
         QVERIFY(run.bus.answer(QStringLiteral("Notify"), {Id}, Server));
+    } else if (run.bus.count(QStringLiteral("Notify")) == 2) {
+        // Handed over: replaced by what was done, never "not sent".
+        const QVariantList notify = run.notify();
+        QCOMPARE(notify.value(1).toUInt(), Id);
+        QCOMPARE(notify.value(3).toString(), QStringLiteral("Application saved"));
+        QVERIFY2(notify.value(4).toString().contains(QStringLiteral("was asked to attach")),
+                 qPrintable(notify.value(4).toString()));
+        QVERIFY(run.bus.answer(QStringLiteral("Notify"), {Id}, Server));
     } else {
-        QCOMPARE(run.bus.count(QStringLiteral("Notify")), 1);
+        QCOMPARE(run.bus.count(QStringLiteral("Notify")), 1); // cancelled: closed
+        QCOMPARE(run.bus.sentCount(QStringLiteral("CloseNotification")), 1);
     }
     QCOMPARE(run.finished, 1);
     // Nothing more starts afterwards, whatever times out.
@@ -440,7 +484,7 @@ void TestSavedNotice::slowServer()
     QFETCH(bool, serves);
     NoticeRun run;
     run.clock.advance(capabilitiesAfter);
-    QVERIFY(run.bus.answer(QStringLiteral("GetCapabilities"), {QStringList{"actions"}}, Server));
+    run.capabilities({QStringLiteral("actions")});
     run.clock.advance(notifyAfter);
     if (run.finished == 0)
         QVERIFY(run.bus.answer(QStringLiteral("Notify"), {id}, Server));
@@ -491,6 +535,193 @@ void TestSavedNotice::staysForTheHelpersLife()
     QCOMPARE(run.tools.started.size(), 1u);
 }
 
+// The desktop's mail program known: started by its own command line with
+// the copy (then "Opened in ..."), or, where it cannot attach, opened
+// without it and the applicant told to attach the file by hand.
+void TestSavedNotice::knownMailProgram_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QByteArray>("started"); // the program, or xdg-email
+    QTest::addColumn<bool>("attached");
+    QTest::addColumn<bool>("shownInFileManager");
+    QTest::newRow("Thunderbird") << int(MailClientKind::Thunderbird) << true << "Opened in Mail"
+                                 << QByteArray("mail") << true << false;
+    QTest::newRow("Claws Mail") << int(MailClientKind::ClawsMail) << true << "Opened in Mail"
+                                << QByteArray("mail") << true << false;
+    QTest::newRow("a web browser")
+        << int(MailClientKind::WebBrowser) << true << "Attach the file by hand"
+        << QByteArray("mail") << false << true;
+    QTest::newRow("an unknown program")
+        << int(MailClientKind::Unknown) << true << "Attach the file by hand" << QByteArray("mail")
+        << false << true;
+    QTest::newRow("Thunderbird set but removed: xdg-email")
+        << int(MailClientKind::Thunderbird) << false << "" << QByteArray("xdg-email") << true
+        << false;
+}
+
+void TestSavedNotice::knownMailProgram()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, installed);
+    QFETCH(QString, summary);
+    QFETCH(QByteArray, started);
+    QFETCH(bool, attached);
+    QFETCH(bool, shownInFileManager);
+    NoticeRun run("folder", false,
+                  MailClient{MailClientKind(kind), QStringLiteral("Mail"), "mail"});
+    if (!installed)
+        run.tools.missing = {"mail"};
+    run.shown();
+    run.action(QStringLiteral("default"));
+    QVERIFY(!run.tools.started.empty());
+    const QList<QByteArray> arguments = run.tools.started.back().arguments;
+    QCOMPARE(arguments.value(0), started);
+    const QByteArray all = arguments.join(' ');
+    QCOMPARE(all.count("velmoran-notice-"), attached ? 1 : 0);
+    QCOMPARE(run.bus.count(QStringLiteral("ShowItems")), shownInFileManager ? 1 : 0);
+    if (summary.isEmpty())
+        return; // xdg-email: as before
+    // Replaced at once: no buttons, no wait for the program.
+    const QVariantList notify = run.notify();
+    QCOMPARE(notify.value(1).toUInt(), Id);
+    QCOMPARE(notify.value(3).toString(), summary);
+    QVERIFY(notify.value(5).toStringList().isEmpty());
+    const QString body = notify.value(4).toString();
+    QVERIFY2(body.contains(Isolated(QStringLiteral("~/folder/velmoran.app"))) &&
+                 body.contains(QLatin1String(ApplicationAddress)),
+             qPrintable(body));
+    QCOMPARE(notify.value(7).toInt(), shownInFileManager ? 0 : 10000);
+    QVERIFY(run.bus.answer(QStringLiteral("Notify"), {Id}, Server));
+    QCOMPARE(run.finished, 1);
+    QCOMPARE(run.tools.started.size(), 1u); // one program, one way
+}
+
+void TestSavedNotice::oneButtonWhereTheServerShowsTheDefault_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QStringList>("actions");
+    const QStringList one = {"default", "Attach to an e-mail", "show", "Show file"};
+    const QStringList two = {
+        "default", "Attach to an e-mail", "attach", "Attach to an e-mail", "show", "Show file"};
+    QTest::newRow("xfce4-notifyd") << "Xfce Notify Daemon" << one;
+    QTest::newRow("dunst") << "dunst" << two;
+    QTest::newRow("GNOME Shell") << "gnome-shell" << two;
+    QTest::newRow("Plasma") << "Plasma" << two;
+    QTest::newRow("no answer") << "" << two;
+}
+
+void TestSavedNotice::oneButtonWhereTheServerShowsTheDefault()
+{
+    QFETCH(QString, server);
+    QFETCH(QStringList, actions);
+    NoticeRun run;
+    if (server.isEmpty()) {
+        QVERIFY(
+            run.bus.answer(QStringLiteral("GetCapabilities"), {QStringList{"actions"}}, Server));
+        QVERIFY(run.bus.answer(QStringLiteral("GetServerInformation"), {}, Server, false));
+        QVERIFY(run.bus.answer(QStringLiteral("Notify"), {Id}, Server));
+    } else {
+        run.serverName = server;
+        run.shown();
+    }
+    QCOMPARE(run.notify().value(5).toStringList(), actions);
+    run.action(QStringLiteral("default"));
+    QCOMPARE(run.tools.started.size(), 1u);
+}
+
+void TestSavedNotice::germanTexts()
+{
+    qputenv("LC_ALL", "de_DE.UTF-8");
+    NoticeRun run("Ordner");
+    run.shown();
+    QVariantList notify = run.notify();
+    QCOMPARE(notify.value(3).toString(), QStringLiteral("Bewerbung gespeichert"));
+    QCOMPARE(notify.value(4).toString(), Isolated(QStringLiteral("~/Ordner/velmoran.app")) +
+                                             QStringLiteral("\nSchicken Sie sie per E-Mail an ") +
+                                             QLatin1String(ApplicationAddress) + u'.');
+    QCOMPARE(
+        notify.value(5).toStringList(),
+        (QStringList{"default", QString::fromUtf8("An eine E-Mail anh\xc3\xa4ngen"), "attach",
+                     QString::fromUtf8("An eine E-Mail anh\xc3\xa4ngen"), "show", "Datei zeigen"}));
+    run.action(QStringLiteral("attach"));
+    const QList<QByteArray> arguments = run.tools.started.at(0).arguments;
+    QVERIFY2(arguments.value(arguments.indexOf("--body") + 1).startsWith("Meine Bewerbungsdatei"),
+             arguments.join(' ').constData());
+    run.tools.started[0].ended(3);
+    QVERIFY(run.bus.answer(QStringLiteral("ComposeEmail"), {}, QString(), false));
+    notify = run.notify();
+    QCOMPARE(notify.value(3).toString(), QStringLiteral("Bewerbung gespeichert, nicht gesendet"));
+    QVERIFY2(notify.value(4).toString().startsWith(QStringLiteral("Kein E-Mail-Programm")),
+             qPrintable(notify.value(4).toString()));
+}
+
+// An Arabic folder name: isolated in the notification, so that the
+// sentence around it keeps its order; the message's text has it plain.
+void TestSavedNotice::rightToLeftFolderIsolated()
+{
+    const QByteArray arabic = "\xd9\x85\xd9\x84\xd9\x81\xd8\xa7\xd8\xaa";
+    NoticeRun run(arabic + " \\ x");
+    run.shown();
+    const QString body = run.notify().value(4).toString();
+    QVERIFY2(body.startsWith(Isolated(QStringLiteral("~/") + QString::fromUtf8(arabic) +
+                                      QStringLiteral(" \\ x/velmoran.app"))),
+             qPrintable(body));
+    run.action(QStringLiteral("attach"));
+    const QList<QByteArray> arguments = run.tools.started.at(0).arguments;
+    const QByteArray text = arguments.value(arguments.indexOf("--body") + 1);
+    QVERIFY2(text.contains("~/" + arabic + " \\ x/velmoran.app"), text.constData());
+    QVERIFY(!text.contains("\xe2\x81\xa8")); // no isolate marks in the mail
+}
+
+// The Response is taken on the handle the portal's reply names, where that
+// differs from the one predicted from the token (older portals).
+void TestSavedNotice::portalRequestHandleFromTheReply()
+{
+    NoticeRun run("folder", true);
+    run.shown();
+    run.action(QStringLiteral("attach"));
+    const QString theirs = QStringLiteral("/org/freedesktop/portal/desktop/request/1_7/other");
+    QVERIFY(run.bus.answer(QStringLiteral("ComposeEmail"),
+                           {QVariant::fromValue(QDBusObjectPath(theirs))}, Portal));
+    const QString predicted = run.portalHandle().arg(1);
+    run.bus.signal(QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"),
+                   Portal, predicted, {0u, QVariantMap()});
+    QCOMPARE(run.bus.count(QStringLiteral("Notify")), 1); // not on that one
+    run.bus.signal(QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"),
+                   Portal, theirs, {0u, QVariantMap()});
+    QCOMPARE(run.bus.count(QStringLiteral("Notify")), 2);
+    QVERIFY(run.notify().value(4).toString().contains(QStringLiteral("was asked to attach")));
+}
+
+void TestSavedNotice::homeShortened_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QByteArray>("home");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("in the home folder")
+        << QByteArray("/home/ann/x") << QByteArray("/home/ann") << "~/x";
+    QTest::newRow("a home with a slash at its end")
+        << QByteArray("/home/ann/x") << QByteArray("/home/ann/") << "~/x";
+    QTest::newRow("another home that starts alike")
+        << QByteArray("/home/ann2/x") << QByteArray("/home/ann") << "/home/ann2/x";
+    QTest::newRow("the home folder's name alone")
+        << QByteArray("/home/ann") << QByteArray("/home/ann") << "/home/ann";
+    QTest::newRow("a home of /") << QByteArray("/x") << QByteArray("/") << "/x";
+    QTest::newRow("no home") << QByteArray("/home/ann/x") << QByteArray() << "/home/ann/x";
+    QTest::newRow("a relative home")
+        << QByteArray("home/ann/x") << QByteArray("home") << "home/ann/x";
+}
+
+void TestSavedNotice::homeShortened()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, home);
+    QFETCH(QString, shown);
+    QCOMPARE(ShownPath(path, home), shown);
+}
+
 // A click the server sends before its reply to Notify reaches the helper.
 void TestSavedNotice::earlyClick_data()
 {
@@ -508,7 +739,7 @@ void TestSavedNotice::earlyClick()
     QFETCH(QString, sender);
     QFETCH(bool, served);
     NoticeRun run;
-    QVERIFY(run.bus.answer(QStringLiteral("GetCapabilities"), {QStringList{"actions"}}, Server));
+    run.capabilities({QStringLiteral("actions")});
     run.action(QStringLiteral("default"), id, sender);
     QVERIFY(run.tools.started.empty());
     QVERIFY(run.bus.answer(QStringLiteral("Notify"), {Id}, Server));
@@ -588,6 +819,7 @@ void TestSavedNotice::heldFile()
     SavedNotice notice({bus, tools, clock}, {held, QStringLiteral("a@b.example"), {}, nullptr});
     notice.start();
     bus.answer(QStringLiteral("GetCapabilities"), {QStringList{"actions"}}, Server);
+    bus.answer(QStringLiteral("GetServerInformation"), {}, Server, false);
     const FakeBus::Call* notify = bus.pending(QStringLiteral("Notify"));
     QVERIFY(notify);
     QVERIFY(notify->message.arguments().value(5).toStringList().isEmpty());
