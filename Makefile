@@ -13,14 +13,15 @@ RUN_PACKAGES := g++ make cmake pkg-config qt6-base-dev libgl-dev libjpeg-dev \
             libopenmpt-dev libsdl2-dev libpulse-dev libgmime-3.0-dev libxlsxwriter-dev \
             fonts-liberation2 xdg-utils qt6-wayland dpkg-dev file
 
-# Building and running the tests. libreoffice-calc-nogui stands for either
+# Building and running the tests (thunderbird: the notice's test of the real
+# -compose). libreoffice-calc-nogui stands for either
 # LibreOffice Calc (the machine's own where it has one).
 TEST_PACKAGES := libgtest-dev python3 libx11-dev libxext-dev \
             xvfb xauth xdotool x11-utils x11-xserver-utils xmp acl openbox sway wtype grim \
             desktop-file-utils appstream lintian devscripts man-db groff-base \
             pulseaudio clang-format clang libclang-rt-14-dev \
             dbus dunst xdg-desktop-portal xdg-desktop-portal-gtk \
-            python3-openpyxl libreoffice-calc-nogui
+            python3-openpyxl libreoffice-calc-nogui thunderbird
 
 # Listening to a tune after `make resources`.
 RESOURCE_PACKAGES := openmpt123
