@@ -149,10 +149,12 @@ resources: deps
 # GoogleTest) built once from Debian's source packages into WINDOWS_CACHE,
 # outside the clone, and reused by every later build on this machine (the
 # first build takes about 15 minutes on 15 cores, with all of them); then
-# the Windows build in WINDOWS_DIR. WINDOWS_DEPS lists the libraries'
+# the Windows build in WINDOWS_DIR: one static velmoran.exe (stripped) and a
+# zip of it with its README.txt (packaging/windows), both the same bytes from
+# every build of one commit. WINDOWS_DEPS lists the libraries'
 # folders, as the toolchain file takes them (VELMORAN_WINDOWS_DEPS).
 WINDOWS_DIR    ?= build-windows
-WINDOWS_SOURCE ?= tests/windows/portable
+WINDOWS_SOURCE ?= .
 WINDOWS_CACHE  := $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/velmoran/windows
 WINDOWS_DEPS    = $(shell tools/windows/deps-prefixes.sh)
 
@@ -162,8 +164,12 @@ windows-deps: deps
 windows: windows-deps
 	@cmake -S $(WINDOWS_SOURCE) -B $(WINDOWS_DIR) -DCMAKE_BUILD_TYPE=Release \
 	    -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/windows-toolchain.cmake \
-	    -DVELMORAN_WINDOWS_DEPS="$(WINDOWS_DEPS)" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+	    -DVELMORAN_WINDOWS_DEPS="$(WINDOWS_DEPS)" -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-s \
+	    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 	@cmake --build $(WINDOWS_DIR) -j $(JOBS)
+	@/usr/bin/python3 tools/windows/make-zip.py $(WINDOWS_DIR)/velmoran-windows-x86_64.zip \
+	    $(WINDOWS_DIR)/velmoran.exe packaging/windows/README.txt
+	@echo "$(WINDOWS_DIR)/velmoran.exe and $(WINDOWS_DIR)/velmoran-windows-x86_64.zip"
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -38,6 +38,7 @@ toolchain="$copy${toolchain#"$repository"}"
 cmake -S "$copy$relative" -B "$copy/out" -G "$(cache_value CMAKE_GENERATOR)" \
     -DCMAKE_BUILD_TYPE="$(cache_value CMAKE_BUILD_TYPE)" \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_EXE_LINKER_FLAGS_RELEASE="$(cache_value CMAKE_EXE_LINKER_FLAGS_RELEASE)" \
     -DVELMORAN_WINDOWS_DEPS="$(cache_value VELMORAN_WINDOWS_DEPS)" \
     -DVELMORAN_APPLICATION_ADDRESS="$(cache_value VELMORAN_APPLICATION_ADDRESS)" \
     -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >"$scratch/second.log" 2>&1 ||

@@ -19,6 +19,8 @@ shift 2
 
 [ -d "$root/prefix" ] || { echo "no Wine prefix in $root (make_wine_prefix.sh makes it)" >&2; exit 1; }
 wine_environment "$root"
+# Wine's own messages stay off, but for a DLL it cannot load.
+export WINEDEBUG=-all,err+module
 scratch=$(mktemp -d "$root/session.XXXXXX")
 trap 'stop_wine_session; rm -rf "$scratch"' EXIT
 start_wine_x_server "$scratch/xvfb.log" || exit 1
