@@ -41,7 +41,7 @@ std::vector<bool> NewestOfEach(const std::vector<Dated>& applications)
     for (std::size_t i = 0; i < applications.size(); ++i) {
         const Dated& application = applications.at(i);
         const auto found = newest.find(application.applicant);
-        if (found == newest.end() || applications.at(*found).time <= application.time)
+        if (found == newest.end() || Supersedes(application.time, applications.at(*found).time))
             newest.insert(application.applicant, i);
     }
     std::vector<bool> keep(applications.size(), false);

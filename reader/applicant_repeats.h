@@ -36,3 +36,10 @@ struct Dated {
     qint64 time;
 };
 std::vector<bool> NewestOfEach(const std::vector<Dated>& applications);
+
+// The rule NewestOfEach keeps by: whether `later`, read after `kept`, of the
+// same applicant, takes its place.
+inline bool Supersedes(qint64 later, qint64 kept)
+{
+    return kept <= later;
+}

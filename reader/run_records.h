@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -19,7 +20,10 @@ struct Record {
 
 // The run's applications in reading order: each marked when it repeats an
 // earlier one of the same applicant, then written, or with --latest held
-// until every one is read and only the newest of each applicant written.
+// until every one is read and only the newest of each applicant written, in
+// the order they were read. With --latest only the newest so far of each
+// applicant is held: memory grows with the number of applicants, not with
+// the number of applications.
 class RunRecords {
 public:
     using Write = std::function<void(const Record&)>;
@@ -34,6 +38,10 @@ private:
     bool latest_;
     Write write_;
     ApplicantRepeats repeats_;
-    std::vector<Record> held_; // for --latest
+    struct Held {
+        std::size_t order; // in reading order
+        Record record;
+    };
+    std::vector<Held> held_; // for --latest, by applicant
     int count_ = 0;
 };

@@ -2,7 +2,8 @@
 """A long run of velmoran-read: a mailbox of some 220 MB made from the mail
 corpus. On a terminal (a pty as stderr) it shows one progress line,
 rewritten in place; with --quiet, or with stderr not a terminal, none.
-SIGINT or SIGTERM in the middle: exit 130, a line saying how far it got,
+--latest's peak memory (from wait4) near that of a plain run. SIGINT or
+SIGTERM in the middle: exit 130, a line saying how far it got,
 every JSON line on stdout whole, an earlier workbook as it was and nothing
 left beside it, nothing written for --latest.
 
@@ -114,6 +115,25 @@ check(done.returncode == 0 and done.stderr.count(b"\r") == 0,
       f"stderr a pipe: exit {done.returncode}, {done.stderr[-200:]!r}")
 total = len(done.stdout.splitlines())
 print(f"ok: no progress with --quiet, none when stderr is not a terminal ({total} applications)")
+
+# --- --latest keeps per applicant only what it must: its peak (from wait4)
+# stays near that of a run that writes each record as it comes, however
+# many applications the mailbox holds (42,000 of 6 applicants here). ---
+def peak_mib(*args):
+    child = subprocess.Popen([READER, *args], stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(child.pid, 0)
+    return usage.ru_maxrss / 1024, os.waitstatus_to_exitcode(status)
+
+
+streamed, status = peak_mib("--json", big)
+check(status == 0, f"--json: exit {status}")
+latest, status = peak_mib("--json", "--latest", big)
+check(status == 0, f"--json --latest: exit {status}")
+check(latest <= 2 * streamed + 16, f"--latest peaks at {latest:.0f} MiB, --json at "
+                                   f"{streamed:.0f} MiB: it holds every application")
+print(f"ok: --latest on {total} applications peaks at {latest:.0f} MiB, --json at "
+      f"{streamed:.0f} MiB")
 
 # --- SIGINT and SIGTERM in the middle. ---
 for sig in (signal.SIGINT, signal.SIGTERM):
