@@ -222,7 +222,7 @@ void TForm1::ImgBtn2Click()
         ImgBtn3->show();
         ImgBtn2->hide();
         if (!seams_.savedFile)
-            savedNotice_.prepare(); // whether finish can show a notification
+            announcer_.prepare(); // whether finish can show a notification
         return;
     }
 }
@@ -236,7 +236,7 @@ void TForm1::ImgBtn3Click()
     if (seams_.savedFile)
         seams_.savedFile(written);
     else
-        savedNotice_.announce(written, writtenFile_);
+        announcer_.announce(written, writtenFile_);
     close();
 }
 
@@ -250,7 +250,7 @@ void TForm1::WriteAppFile()
 
 bool TForm1::leftRunning() const
 {
-    return MidasPlay1->leftRunning() || savedNotice_.leftRunning();
+    return MidasPlay1->leftRunning() || announcer_.leftRunning();
 }
 
 void TForm1::ImgBtn4Click()

@@ -7,7 +7,7 @@
 #include "form_seams.h"
 #include "questionnaire.h"
 #include "replace_file.h"
-#include "saved_file_notice.h"
+#include "save_announcer.h"
 #include "scratch_tune.h"
 
 class QLabel;
@@ -83,7 +83,7 @@ private:
 
     FormSeams seams_;
     ScratchTune scratchTune_; // holds TunePath's file and its lock
-    SavedFileNotice savedNotice_;
+    SaveAnnouncer announcer_;
     WrittenFile writtenFile_; // the file finish wrote, for the notice to check
 
     bool shownOnce_ = false;

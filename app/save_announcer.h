@@ -20,10 +20,10 @@
 // On Windows (platform/windows): the line on standard output, and a
 // notification of the taskbar's notification area (tray_notice_win.h),
 // served by this process itself once the window has closed.
-class SavedFileNotice {
+class SaveAnnouncer {
 public:
-    SavedFileNotice();
-    ~SavedFileNotice();
+    SaveAnnouncer();
+    ~SaveAnnouncer();
 
     // Starts asking the bus (on the done page, so that the answer is there
     // by the time finish is pressed).

@@ -1,4 +1,4 @@
-#include "saved_file_notice.h"
+#include "save_announcer.h"
 
 #include <QFile>
 
@@ -31,22 +31,22 @@ QByteArray NoticeProgram()
 
 } // namespace
 
-struct SavedFileNotice::Parts {
+struct SaveAnnouncer::Parts {
     std::unique_ptr<NotificationProbe> probe;
 };
 
-SavedFileNotice::SavedFileNotice() : parts_(std::make_unique<Parts>())
+SaveAnnouncer::SaveAnnouncer() : parts_(std::make_unique<Parts>())
 {
 }
-SavedFileNotice::~SavedFileNotice() = default;
+SaveAnnouncer::~SaveAnnouncer() = default;
 
-void SavedFileNotice::prepare()
+void SaveAnnouncer::prepare()
 {
     if (!parts_->probe)
         parts_->probe = std::make_unique<NotificationProbe>();
 }
 
-void SavedFileNotice::announce(const QByteArray& fullPath, const WrittenFile& file)
+void SaveAnnouncer::announce(const QByteArray& fullPath, const WrittenFile& file)
 {
     // Escaped: a folder's name must not reach the terminal as a command.
     std::fprintf(stdout, "Application saved: %s\n", PrintablePath(fullPath).constData());
@@ -62,7 +62,7 @@ void SavedFileNotice::announce(const QByteArray& fullPath, const WrittenFile& fi
     }
 }
 
-bool SavedFileNotice::leftRunning() const
+bool SaveAnnouncer::leftRunning() const
 {
     return parts_->probe && parts_->probe->leftRunning();
 }

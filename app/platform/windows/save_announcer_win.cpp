@@ -1,4 +1,4 @@
-#include "saved_file_notice.h"
+#include "save_announcer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -9,21 +9,21 @@
 
 #include "tray_notice_win.h"
 
-struct SavedFileNotice::Parts {
+struct SaveAnnouncer::Parts {
     std::unique_ptr<TrayNotice> tray;
 };
 
-SavedFileNotice::SavedFileNotice() : parts_(std::make_unique<Parts>())
+SaveAnnouncer::SaveAnnouncer() : parts_(std::make_unique<Parts>())
 {
 }
-SavedFileNotice::~SavedFileNotice() = default;
+SaveAnnouncer::~SaveAnnouncer() = default;
 
-void SavedFileNotice::prepare()
+void SaveAnnouncer::prepare()
 {
     // Nothing to ask: the notification area is the shell's, always there.
 }
 
-void SavedFileNotice::announce(const QByteArray& fullPath, const WrittenFile&)
+void SaveAnnouncer::announce(const QByteArray& fullPath, const WrittenFile&)
 {
     const QString path = QDir::toNativeSeparators(QString::fromUtf8(fullPath));
     // Windows names hold no control characters: the path as it is.
@@ -36,7 +36,7 @@ void SavedFileNotice::announce(const QByteArray& fullPath, const WrittenFile&)
     parts_->tray = std::make_unique<TrayNotice>(path);
 }
 
-bool SavedFileNotice::leftRunning() const
+bool SaveAnnouncer::leftRunning() const
 {
     return false;
 }
