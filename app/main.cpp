@@ -23,6 +23,7 @@
 #include "app_file_format.h"
 #include "application_address.h"
 #include "background_music.h"
+#include "done_folder.h"
 #include "form_look.h"
 #include "mail_link.h"
 #include "memo_lines.h"
@@ -91,6 +92,7 @@ void TForm1::buildControls()
                        QStringLiteral("A file called velmoran.app will be generated. Please"));
     Label3 = MakeLabel(this, QPoint(64, 90), QStringLiteral("e-mail this file to "));
     Label4 = MakeMailLink(this, QPoint(160, 90), QString::fromLatin1(ApplicationAddress));
+    FolderLabel = MakeLabel(this, QPoint(64, 106), QString());
     Memo1 = MakeMemo(this, QRect(64, 80, 265, 14), false);
     Memo2 = MakeMemo(this, QRect(64, 80, 265, 28), true);
     // The first drawing shows the skin, begin and close, and no text.
@@ -103,6 +105,7 @@ void TForm1::buildControls()
     Label2->hide();
     Label3->hide();
     Label4->hide();
+    FolderLabel->hide();
     Memo1->hide();
     Memo2->hide();
 
@@ -123,7 +126,7 @@ void TForm1::dressControls()
     if (dressed_)
         return;
     dressed_ = true;
-    for (QLabel* label : {Label1, Label2, Label3})
+    for (QLabel* label : {Label1, Label2, Label3, FolderLabel})
         DressLabel(*label);
     DressMailLink(*Label4);
     DressImageButton(*ImgBtn1, ButtonWord(BeginWord));
@@ -219,6 +222,11 @@ void TForm1::ImgBtn2Click()
         Label2->show();
         Label3->show();
         Label4->show();
+        // Up to the finish button, a little short of it.
+        FolderLabel->setText(DoneFolderLine(seams_.fileDirectory, FolderLabel->fontMetrics(),
+                                            ImgBtn3->x() - FolderLabel->x() - 4));
+        FolderLabel->adjustSize();
+        FolderLabel->show();
         ImgBtn3->show();
         ImgBtn2->hide();
         if (!seams_.savedFile)

@@ -36,6 +36,8 @@ public:
     QLabel* Label2 = nullptr;
     QLabel* Label3 = nullptr;
     TClickLabel* Label4 = nullptr;
+    // Which folder finish writes into, under the mail address.
+    QLabel* FolderLabel = nullptr;
     TMemo* Memo1 = nullptr;
     TMemo* Memo2 = nullptr;
     TMove* Move1 = nullptr;

@@ -5,6 +5,20 @@ include(GNUInstallDirs)
 
 set(VELMORAN_HOMEPAGE "https://velmoran-sylphade.example/")
 
+# First of all the install rules: the folders this install will make, noted
+# for its undo (cmake/InstallFolders.cmake). Each folder a rule below
+# installs into is in this list.
+set(_install_folders ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_LIBEXECDIR}/velmoran
+    ${CMAKE_INSTALL_DATADIR}/applications ${CMAKE_INSTALL_DATADIR}/metainfo
+    ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps ${CMAKE_INSTALL_MANDIR}/man1
+    ${CMAKE_INSTALL_DOCDIR})
+foreach(size ${VELMORAN_ICON_SIZES})
+  list(APPEND _install_folders ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+install(CODE "set(VELMORAN_INSTALL_FOLDERS \"${_install_folders}\")
+  set(VELMORAN_FOLDER_LIST \"${PROJECT_BINARY_DIR}/install_folders.txt\")")
+install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/InstallFolders.cmake)
+
 # The program, and velmoran-read for the group that receives its files.
 install(TARGETS velmoran velmoran-read RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The saved-file notice's helper: started by the program, not by people.

@@ -19,6 +19,7 @@
 #include "TNKImageForm.h"
 #include "app_file_format.h"
 #include "application_address.h"
+#include "done_folder.h"
 #include "error_box.h"
 #include "jpeg_picture.h"
 #include "main.h"
@@ -90,7 +91,7 @@ QStringList VisibleControls(const TForm1& form)
         {"Label1", form.Label1},   {"ImgBtn1", form.ImgBtn1}, {"ImgBtn2", form.ImgBtn2},
         {"ImgBtn3", form.ImgBtn3}, {"ImgBtn4", form.ImgBtn4}, {"Label2", form.Label2},
         {"Label3", form.Label3},   {"Label4", form.Label4},   {"Memo1", form.Memo1},
-        {"Memo2", form.Memo2},
+        {"Memo2", form.Memo2},     {"FolderLabel", form.FolderLabel},
     };
     for (const auto& [name, control] : controls)
         if (control->isVisible())
@@ -115,6 +116,16 @@ QWidget* Focused(TForm1& form)
 
 // What a screen reader finds on the window: role and name of every shown
 // control that has a name, in the window's order.
+// The done page's folder line for DIRECTORY, as a label of the window's
+// font shows it (donePageNamesTheFolder checks what it says).
+QString FolderLineFor(const QString& directory)
+{
+    TForm1 form(nullptr, Seams());
+    form.ImgBtn1Click(); // dressed in its font
+    return DoneFolderLine(directory, form.FolderLabel->fontMetrics(),
+                          form.ImgBtn3->x() - form.FolderLabel->x() - 4);
+}
+
 QStringList ScreenReaderView(TForm1& form)
 {
     const QHash<QAccessible::Role, QString> roles = {{QAccessible::StaticText, "label"},
@@ -209,6 +220,8 @@ private slots:
     void freeTextTakesFocusAndKeepsItsLines();
     void mailLinkOpensMessage();
     void mailLinkShowsWholeOnTheDonePage();
+    void donePageNamesTheFolder_data();
+    void donePageNamesTheFolder();
     void failureInHandlerIsShownAndProgramGoesOn_data();
     void failureInHandlerIsShownAndProgramGoesOn();
     void errorBoxAddsOneFullStop_data();
@@ -346,8 +359,8 @@ void TestMainWindow::stages_data()
     QTest::newRow("free text") << 10 << 11 << "please add something (more than 2 lines plz)"
                                << QStringList{"Label1", "ImgBtn2", "ImgBtn4", "Memo2"};
     QTest::newRow("done") << 11 << 12 << "Done. Click finish to complete the signup process."
-                          << QStringList{"Label1", "ImgBtn3", "ImgBtn4",
-                                         "Label2", "Label3",  "Label4"};
+                          << QStringList{"Label1", "ImgBtn3", "ImgBtn4",    "Label2",
+                                         "Label3", "Label4",  "FolderLabel"};
 }
 
 void TestMainWindow::stages()
@@ -450,6 +463,62 @@ void TestMainWindow::freeTextTakesFocusAndKeepsItsLines()
     QCOMPARE(form.Memo2->text(), QStringLiteral("abc\ndef"));
     QTest::mouseClick(form.ImgBtn2, Qt::LeftButton);
     QCOMPARE(form.QuestionIndex(), 12);
+}
+
+// Whatever the desktop offers after finish, the done page says which folder
+// the file goes into: the home as "~" on a whole name only, a long folder
+// shortened in its middle to end before the finish button, every character
+// that would not show as itself as "?".
+void TestMainWindow::donePageNamesTheFolder_data()
+{
+    QTest::addColumn<QString>("folder"); // under the test's directory, made; "" itself
+    QTest::addColumn<QString>("home");   // likewise
+    QTest::addColumn<bool>("asCurrent"); // the program's own way: "." in that folder
+    QTest::addColumn<QString>("shown");  // what the line says, as a pattern
+    const QString longName(60, u'x');
+    QTest::newRow("under the home") << "apply" << "" << false << "^Folder: ~/apply$";
+    QTest::newRow("the home itself") << "" << "" << false << "^Folder: ~$";
+    QTest::newRow("started in the folder")
+        << "forms" << "" << true << "^Folder: ~/forms$";
+    QTest::newRow("a name that only begins like the home")
+        << "ann2" << "ann" << false << "^Folder: /.*ann2$";
+    QTest::newRow("a newline and an ESC in the name")
+        << "a\nb\x1b" << "" << false << "^Folder: ~/a\\?b\\?$";
+    QTest::newRow("a long folder shortened in its middle")
+        << "long/" + longName << "" << false << "^Folder: ~/.*\u2026.*xxx$";
+}
+
+void TestMainWindow::donePageNamesTheFolder()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, home);
+    QFETCH(bool, asCurrent);
+    QFETCH(QString, shown);
+    const QString directory = folder.isEmpty() ? appDirectory : appDirectory + u'/' + folder;
+    const QString homeDirectory = home.isEmpty() ? appDirectory : appDirectory + u'/' + home;
+    QVERIFY(QDir().mkpath(directory));
+    QVERIFY(QDir().mkpath(homeDirectory));
+    const QByteArray earlierHome = qgetenv("HOME");
+    const QString earlierCurrent = QDir::currentPath();
+    qputenv("HOME", QFile::encodeName(homeDirectory));
+    if (asCurrent)
+        QVERIFY(QDir::setCurrent(directory));
+    FormSeams seams = Seams();
+    seams.fileDirectory = asCurrent ? QStringLiteral(".") : directory;
+    TForm1 form(nullptr, seams);
+    form.show();
+    AnswerQuestions(form, 10);
+    form.ImgBtn2Click(); // the done page
+    const QString text = form.FolderLabel->text();
+    const QRect line = form.FolderLabel->geometry();
+    qputenv("HOME", earlierHome);
+    QDir::setCurrent(earlierCurrent);
+    QVERIFY(form.FolderLabel->isVisible());
+    QVERIFY2(QRegularExpression(shown).match(text).hasMatch(), qPrintable(text));
+    // On one line, below the mail address, ending before the finish button.
+    QVERIFY2(line.right() < form.ImgBtn3->x(), qPrintable(QString::number(line.right())));
+    QVERIFY(line.top() >= form.Label4->geometry().bottom());
+    QVERIFY(line.height() < 2 * form.FolderLabel->fontMetrics().height());
 }
 
 // Configuring refuses an address too wide for the done page, measured with
@@ -792,7 +861,7 @@ void TestMainWindow::finishFailureKeepsDoneStageUntilRetry()
     QCOMPARE(shownErrors[0].text, QStringLiteral("E/A-Fehler 27."));
     QVERIFY(form.isVisible());
     QCOMPARE(VisibleControls(form),
-             (QStringList{"ImgBtn3", "ImgBtn4", "Label2", "Label3", "Label4"}));
+             (QStringList{"ImgBtn3", "ImgBtn4", "Label2", "Label3", "Label4", "FolderLabel"}));
     QVERIFY(QDir(appDirectory).entryList(QDir::Files | QDir::Hidden).isEmpty());
 
     QTest::mouseClick(form.ImgBtn3, Qt::LeftButton);
@@ -1044,7 +1113,8 @@ void TestMainWindow::keyboardAndScreenReaderPerStage_data()
                                  "button: close",
                                  "label: A file called velmoran.app will be generated. Please",
                                  "label: e-mail this file to ",
-                                 "link: " + address};
+                                 "link: " + address,
+                                 "label: FOLDER"}; // the folder line, of the test's folder
 }
 
 // Tab reaches the shown fields first, then the link and the buttons, and
@@ -1078,6 +1148,7 @@ void TestMainWindow::keyboardAndScreenReaderPerStage()
         reached << FocusName();
     }
     QCOMPARE(reached, tabs);
+    view.replaceInStrings(QStringLiteral("label: FOLDER"), "label: " + FolderLineFor(appDirectory));
     QCOMPARE(ScreenReaderView(form), view);
     QTest::keyClick(Focused(form), Qt::Key_Escape); // never closes
     QVERIFY(form.isVisible());

@@ -1,12 +1,15 @@
 #include <QtTest>
 
 #include "drag_rule.h"
+#include "folder_display_rule.h"
 #include "transparency_rule.h"
 #include "window_placement_rule.h"
 
 class TestRules : public QObject {
     Q_OBJECT
 private slots:
+    void folderForDisplay_data();
+    void folderForDisplay();
     void transparencyRule_data();
     void transparencyRule();
     void dragRule_data();
@@ -90,6 +93,34 @@ void TestRules::firstWindowPosition()
     QFETCH(QRect, screen);
     QFETCH(QPoint, position);
     QCOMPARE(FirstWindowPosition(screen, QSize(425, 170), QRect(383, 25, 16, 15)), position);
+}
+
+void TestRules::folderForDisplay_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("the home itself") << "/home/ann" << "/home/ann" << "~";
+    QTest::newRow("under the home") << "/home/ann/apply" << "/home/ann" << "~/apply";
+    QTest::newRow("a name that only begins like the home")
+        << "/home/ann2/x" << "/home/ann" << "/home/ann2/x";
+    QTest::newRow("outside the home") << "/srv/forms" << "/home/ann" << "/srv/forms";
+    QTest::newRow("the home as /") << "/srv" << "/" << "/srv";
+    QTest::newRow("no home") << "/srv" << "" << "/srv";
+    QTest::newRow("a newline") << "/home/ann/a\nb" << "/home/ann" << "~/a?b";
+    QTest::newRow("ESC and DEL") << "/tmp/\x1b]0;x\x07\x7f" << "/home/ann" << "/tmp/?]0;x??";
+    QTest::newRow("C1") << QString("/tmp/a") + QChar(0x9b) + "b" << "/home/ann" << "/tmp/a?b";
+    QTest::newRow("a right-to-left override")
+        << QString("/tmp/") + QChar(0x202e) + "ppa" << "/home/ann" << "/tmp/?ppa";
+    QTest::newRow("letters of other scripts") << "/home/ann/Zoë 申请" << "/home/ann" << "~/Zoë 申请";
+}
+
+void TestRules::folderForDisplay()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, home);
+    QFETCH(QString, shown);
+    QCOMPARE(FolderForDisplay(folder, home), shown);
 }
 
 QTEST_APPLESS_MAIN(TestRules)
