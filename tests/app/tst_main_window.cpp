@@ -88,9 +88,9 @@ QStringList VisibleControls(const TForm1& form)
 {
     QStringList visible;
     const QList<QPair<QString, const QWidget*>> controls = {
-        {"Label1", form.Label1},   {"ImgBtn1", form.ImgBtn1}, {"ImgBtn2", form.ImgBtn2},
-        {"ImgBtn3", form.ImgBtn3}, {"ImgBtn4", form.ImgBtn4}, {"Label2", form.Label2},
-        {"Label3", form.Label3},   {"Label4", form.Label4},   {"Memo1", form.Memo1},
+        {"Label1", form.Label1},   {"ImgBtn1", form.ImgBtn1},         {"ImgBtn2", form.ImgBtn2},
+        {"ImgBtn3", form.ImgBtn3}, {"ImgBtn4", form.ImgBtn4},         {"Label2", form.Label2},
+        {"Label3", form.Label3},   {"Label4", form.Label4},           {"Memo1", form.Memo1},
         {"Memo2", form.Memo2},     {"FolderLabel", form.FolderLabel},
     };
     for (const auto& [name, control] : controls)
@@ -476,14 +476,16 @@ void TestMainWindow::donePageNamesTheFolder_data()
     QTest::addColumn<bool>("asCurrent"); // the program's own way: "." in that folder
     QTest::addColumn<QString>("shown");  // what the line says, as a pattern
     const QString longName(60, u'x');
-    QTest::newRow("under the home") << "apply" << "" << false << "^Folder: ~/apply$";
-    QTest::newRow("the home itself") << "" << "" << false << "^Folder: ~$";
-    QTest::newRow("started in the folder")
-        << "forms" << "" << true << "^Folder: ~/forms$";
-    QTest::newRow("a name that only begins like the home")
-        << "ann2" << "ann" << false << "^Folder: /.*ann2$";
-    QTest::newRow("a newline and an ESC in the name")
-        << "a\nb\x1b" << "" << false << "^Folder: ~/a\\?b\\?$";
+    QTest::newRow("under the home") << "apply"
+                                    << "" << false << "^Folder: ~/apply$";
+    QTest::newRow("the home itself") << ""
+                                     << "" << false << "^Folder: ~$";
+    QTest::newRow("started in the folder") << "forms"
+                                           << "" << true << "^Folder: ~/forms$";
+    QTest::newRow("a name that only begins like the home") << "ann2"
+                                                           << "ann" << false << "^Folder: /.*ann2$";
+    QTest::newRow("a newline and an ESC in the name") << "a\nb\x1b"
+                                                      << "" << false << "^Folder: ~/a\\?b\\?$";
     QTest::newRow("a long folder shortened in its middle")
         << "long/" + longName << "" << false << "^Folder: ~/.*\u2026.*xxx$";
 }

@@ -100,19 +100,39 @@ void TestRules::folderForDisplay_data()
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("home");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("the home itself") << "/home/ann" << "/home/ann" << "~";
-    QTest::newRow("under the home") << "/home/ann/apply" << "/home/ann" << "~/apply";
-    QTest::newRow("a name that only begins like the home")
-        << "/home/ann2/x" << "/home/ann" << "/home/ann2/x";
-    QTest::newRow("outside the home") << "/srv/forms" << "/home/ann" << "/srv/forms";
-    QTest::newRow("the home as /") << "/srv" << "/" << "/srv";
-    QTest::newRow("no home") << "/srv" << "" << "/srv";
-    QTest::newRow("a newline") << "/home/ann/a\nb" << "/home/ann" << "~/a?b";
-    QTest::newRow("ESC and DEL") << "/tmp/\x1b]0;x\x07\x7f" << "/home/ann" << "/tmp/?]0;x??";
-    QTest::newRow("C1") << QString("/tmp/a") + QChar(0x9b) + "b" << "/home/ann" << "/tmp/a?b";
-    QTest::newRow("a right-to-left override")
-        << QString("/tmp/") + QChar(0x202e) + "ppa" << "/home/ann" << "/tmp/?ppa";
-    QTest::newRow("letters of other scripts") << "/home/ann/Zoë 申请" << "/home/ann" << "~/Zoë 申请";
+    QTest::newRow("the home itself") << "/home/ann"
+                                     << "/home/ann"
+                                     << "~";
+    QTest::newRow("under the home") << "/home/ann/apply"
+                                    << "/home/ann"
+                                    << "~/apply";
+    QTest::newRow("a name that only begins like the home") << "/home/ann2/x"
+                                                           << "/home/ann"
+                                                           << "/home/ann2/x";
+    QTest::newRow("outside the home") << "/srv/forms"
+                                      << "/home/ann"
+                                      << "/srv/forms";
+    QTest::newRow("the home as /") << "/srv"
+                                   << "/"
+                                   << "/srv";
+    QTest::newRow("no home") << "/srv"
+                             << ""
+                             << "/srv";
+    QTest::newRow("a newline") << "/home/ann/a\nb"
+                               << "/home/ann"
+                               << "~/a?b";
+    QTest::newRow("ESC and DEL") << "/tmp/\x1b]0;x\x07\x7f"
+                                 << "/home/ann"
+                                 << "/tmp/?]0;x??";
+    QTest::newRow("C1") << QString("/tmp/a") + QChar(0x9b) + "b"
+                        << "/home/ann"
+                        << "/tmp/a?b";
+    QTest::newRow("a right-to-left override") << QString("/tmp/") + QChar(0x202e) + "ppa"
+                                              << "/home/ann"
+                                              << "/tmp/?ppa";
+    QTest::newRow("letters of other scripts") << "/home/ann/Zoë 申请"
+                                              << "/home/ann"
+                                              << "~/Zoë 申请";
 }
 
 void TestRules::folderForDisplay()
