@@ -69,16 +69,23 @@ fi
 [ -n "$remover" ] || fail "neither LibreOffice nor pulseaudio is installed (make test installs both)"
 apt-get install -s -qq --no-install-recommends "$remover" 2>/dev/null | grep -q "^Remv $victim " ||
     fail "apt-get -s no longer removes $victim for $remover: the case needs another pair"
-dpkg-query -W -f='${Package} ${db:Status-Status}\n' >"$scratch/before"
+# What is installed (triggers still to run or not): another apt of the
+# machine may install more meanwhile, but nothing may go.
+present() {
+    dpkg-query -W -f='${Package}:${Architecture} ${db:Status-Status}\n' |
+        awk '$2 == "installed" || $2 == "triggers-awaited" || $2 == "triggers-pending" { print $1 }' | sort
+}
+present >"$scratch/before"
 status=0
 "$script" "$spare" "$remover" >"$scratch/out" 2>"$scratch/err" || status=$?
-dpkg-query -W -f='${Package} ${db:Status-Status}\n' >"$scratch/after"
+present >"$scratch/after"
 [ "$status" -ne 0 ] || fail "an install that removes $victim went on (exit 0): $(cat "$scratch/out" "$scratch/err")"
 grep -q "installing $remover would remove $victim\." "$scratch/err" ||
     fail "the stop does not name $victim and $remover: $(cat "$scratch/err")"
 grep -q "Nothing was installed or removed" "$scratch/err" || fail "the stop does not say nothing changed"
 grep -q '^Installing' "$scratch/out" && fail "it went on to install after the stop: $(cat "$scratch/out")"
-cmp -s "$scratch/before" "$scratch/after" || fail "the package states changed: $(diff "$scratch/before" "$scratch/after")"
+gone=$(comm -23 "$scratch/before" "$scratch/after")
+[ -z "$gone" ] || fail "packages are no longer installed: $gone"
 installed "$victim" || fail "$victim is no longer installed"
 pass "a list that would remove $victim (for $remover) stops with both named, and nothing changes"
 
