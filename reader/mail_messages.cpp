@@ -298,8 +298,14 @@ MessagesRead ReadStream(GMimeStream* file, const ReadAt& readAt, ContentKind kin
         kind == ContentKind::Mbox || kind == ContentKind::Mmdf || layout.messages.size() > 1;
     std::vector<int> unread;
     int number = 0;
-    for (const MessageRange& range : layout.messages) {
+    // GMime reads a memory stream up to the bounds it is given: never past the data.
+    const gint64 size = g_mime_stream_length(file);
+    for (MessageRange range : layout.messages) {
         ++number;
+        if (size >= 0) {
+            range.end = std::clamp<qint64>(range.end, 0, size);
+            range.start = std::clamp<qint64>(range.start, 0, range.end);
+        }
         const ObjectPtr<GMimeStream> stream = MessageStream(file, range);
         const ObjectPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
         g_mime_parser_set_format(parser.get(), GMIME_FORMAT_MESSAGE);

@@ -154,8 +154,17 @@ qint64 ContentLength(QByteArrayView line)
 
 // Whether a message that ends at `end` is followed by the file's end or by
 // a separator (after the empty line its writer put there, or none).
+// Whether `end` is within the file or at its end, not past it.
+bool WithinFile(const ReadAt& readAt, qint64 end)
+{
+    char last = 0;
+    return end == 0 || (end > 0 && readAt(end - 1, &last, 1) == 1);
+}
+
 bool EndsAtSeparator(const ReadAt& readAt, qint64 end)
 {
+    if (!WithinFile(readAt, end))
+        return false; // a length that runs past the file is not believed
     QByteArray after(LineHeadSize + 4, Qt::Uninitialized);
     after.truncate(std::max<qsizetype>(0, readAt(end, after.data(), after.size())));
     if (after.isEmpty())
@@ -342,8 +351,14 @@ MailboxLayout Emlx(const ReadAt& readAt)
         return layout;
     const std::optional<Line> second = lines.next();
     const qint64 length = first->head.trimmed().toLongLong();
-    layout.messages.push_back(
-        MessageRange{first->end(), first->end() + length, second && second->crlf, false});
+    qint64 end = first->end() + std::max<qint64>(0, length);
+    if (!WithinFile(readAt, end)) {
+        // A length past the file: the message is what the file holds.
+        end = second ? second->end() : first->end();
+        while (const std::optional<Line> line = lines.next())
+            end = line->end();
+    }
+    layout.messages.push_back(MessageRange{first->end(), end, second && second->crlf, false});
     return layout;
 }
 

@@ -4,11 +4,14 @@
 // pasted among a mail's lines.
 #include <QtTest>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "app_file_format.h"
 #include "app_file_reading.h"
 #include "mail_messages.h"
+#include "mailbox_layout.h"
 #include "pasted_text.h"
 
 namespace {
@@ -139,6 +142,8 @@ private slots:
     void firstSender_data();
     void firstSender();
     void mboxMessages();
+    void lengthsPastTheEnd_data();
+    void lengthsPastTheEnd();
     void kindOfContent_data();
     void kindOfContent();
     void pasted_data();
@@ -268,6 +273,48 @@ void TestMailMessages::mboxMessages()
     QCOMPARE(Nicknames(messages.at(0)), QStringList{"Ann"});
     QCOMPARE(Nicknames(messages.at(1)), QStringList{"Bo"});
     QCOMPARE(messages.at(1).from, Text(u"member@example.org"));
+}
+
+// A length field that runs past the file's end (a mailbox cut short, a
+// lie): every message lies within the bytes, and what is there is read.
+void TestMailMessages::lengthsPastTheEnd_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<ContentKind>("kind");
+    QTest::addColumn<QStringList>("nicknames");
+    const QByteArray message =
+        Message("ann@example.org", Attached(AppFile(QStringLiteral("Ann")), "ann.app"));
+    QTest::newRow("an mbox's Content-Length")
+        << "From ann@example.org Sat Dec 19 12:00:00 2026\r\nContent-Length: 100000\r\n" + message
+        << ContentKind::Mbox << QStringList{"Ann"};
+    QTest::newRow("an mbox's Content-Length, the second message")
+        << "From ann@example.org Sat Dec 19 12:00:00 2026\r\n" + message +
+               "\r\nFrom bo@example.org Sat Dec 19 13:00:00 2026\r\nContent-Length: 99999\r\n" +
+               message
+        << ContentKind::Mbox << QStringList{"Ann", "Ann"};
+    QTest::newRow("an .emlx's length")
+        << "100000\n" + message << ContentKind::Emlx << QStringList{"Ann"};
+    QTest::newRow("an .emlx's length below zero")
+        << "-100\n" + message << ContentKind::Emlx << QStringList{};
+}
+
+void TestMailMessages::lengthsPastTheEnd()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(ContentKind, kind);
+    QFETCH(QStringList, nicknames);
+    const ReadAt readAt = [&bytes](qint64 offset, char* buffer, qsizetype size) {
+        const qsizetype n = std::clamp<qsizetype>(bytes.size() - offset, 0, size);
+        std::memcpy(buffer, bytes.constData() + offset, size_t(n));
+        return n;
+    };
+    for (const MessageRange& range : LayOut(readAt, kind).messages) {
+        QVERIFY(range.start >= 0 && range.start <= range.end);
+        QVERIFY2(range.end <= bytes.size(), qPrintable(QString::number(range.end)));
+    }
+    QStringList read;
+    ReadMessages(bytes, kind, [&read](MailMessage&& message, int) { read << Nicknames(message); });
+    QCOMPARE(read, nicknames);
 }
 
 void TestMailMessages::kindOfContent_data()
