@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <utility>
 
+#include "bounded_head.h"
 #include "flowed_text.h"
 #include "input_files.h"
 
@@ -271,11 +272,25 @@ MailMessage Read(GMimeMessage* mime, std::vector<GMimePart*>& attached)
 // the "From " lines its mbox writer escaped given back and CR LF line ends
 // made LF (a part's quoted-printable "=0D" then decodes to one CR, as it
 // does from the same message stored with LF).
-ObjectPtr<GMimeStream> MessageStream(GMimeStream* file, const MessageRange& range)
+ObjectPtr<GMimeStream> MessageStream(GMimeStream* file, const ReadAt& readAt,
+                                     const MessageRange& range, QStringList& notes)
 {
-    ObjectPtr<GMimeStream> stream(g_mime_stream_substream(file, range.start, range.end));
-    if (!range.escaped && !range.crlf)
-        return stream;
+    if (!range.escaped && !range.crlf) {
+        const auto bounded = CutLongFields(readAt, range.start, range.end);
+        if (!bounded)
+            return ObjectPtr<GMimeStream>(g_mime_stream_substream(file, range.start, range.end));
+        // The cut head from memory, the rest from the file.
+        notes << CutNote(*bounded);
+        ObjectPtr<GMimeStream> message(g_mime_stream_cat_new());
+        const ObjectPtr<GMimeStream> head(g_mime_stream_mem_new_with_buffer(
+            bounded->head.constData(), size_t(bounded->head.size())));
+        const ObjectPtr<GMimeStream> body(
+            g_mime_stream_substream(file, range.start + bounded->headSize, range.end));
+        g_mime_stream_cat_add_source(GMIME_STREAM_CAT(message.get()), head.get());
+        g_mime_stream_cat_add_source(GMIME_STREAM_CAT(message.get()), body.get());
+        return message;
+    }
+    const ObjectPtr<GMimeStream> stream(g_mime_stream_substream(file, range.start, range.end));
     const ObjectPtr<GMimeStream> memory(g_mime_stream_mem_new());
     g_mime_stream_write_to_stream(stream.get(), memory.get());
     const GByteArray* array = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(memory.get()));
@@ -283,6 +298,10 @@ ObjectPtr<GMimeStream> MessageStream(GMimeStream* file, const MessageRange& rang
     QByteArray message = range.escaped ? Unescaped(bytes) : bytes.toByteArray();
     if (range.crlf)
         message.replace("\r\n", "\n");
+    if (const auto bounded = CutLongFields(message)) {
+        notes << CutNote(*bounded);
+        message = bounded->head + message.sliced(bounded->headSize);
+    }
     return ObjectPtr<GMimeStream>(
         g_mime_stream_mem_new_with_buffer(message.constData(), size_t(message.size())));
 }
@@ -306,7 +325,8 @@ MessagesRead ReadStream(GMimeStream* file, const ReadAt& readAt, ContentKind kin
             range.end = std::clamp<qint64>(range.end, 0, size);
             range.start = std::clamp<qint64>(range.start, 0, range.end);
         }
-        const ObjectPtr<GMimeStream> stream = MessageStream(file, range);
+        QStringList headNotes;
+        const ObjectPtr<GMimeStream> stream = MessageStream(file, readAt, range, headNotes);
         const ObjectPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
         g_mime_parser_set_format(parser.get(), GMIME_FORMAT_MESSAGE);
         const ObjectPtr<GMimeMessage> mime(g_mime_parser_construct_message(parser.get(), nullptr));
@@ -315,7 +335,9 @@ MessagesRead ReadStream(GMimeStream* file, const ReadAt& readAt, ContentKind kin
             continue;
         }
         std::vector<GMimePart*> attached;
-        each(Read(mime.get(), attached), numbered ? number : 0);
+        MailMessage message = Read(mime.get(), attached);
+        message.notes = headNotes + message.notes;
+        each(std::move(message), numbered ? number : 0);
     }
     if (layout.messages.empty())
         read.problem = "not a message that can be read";

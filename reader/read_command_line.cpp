@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "bounded_head.h"
 #include "input_files.h"
 
 namespace {
@@ -62,9 +63,12 @@ std::string HelpText()
            "with the largest message, not with the mailbox; a part of a message over\n"
            "the same " +
            std::to_string(MaxAppFileSize / (1024 * 1024)) +
-           " MiB as sent is named and not searched. An application file\n"
-           "takes up to about eight times its size in memory; one that does not fit is\n"
-           "named, and the others are still read. Characters that would act on a\n"
+           " MiB as sent is named and not searched; a header\n"
+           "field over " +
+           std::to_string(MaxHeaderField / 1024) +
+           " KiB (a Subject, say) is cut there, with a note. An application\n"
+           "file takes up to about eight times its size in memory; one that does not\n"
+           "fit is named, and the others are still read. Characters that would act on a\n"
            "terminal are shown escaped (\\xHH, \\uHHHH).\n"
            "\n"
            "Exit status: 0 when every file was read and at least one application found,\n"

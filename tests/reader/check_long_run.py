@@ -2,7 +2,8 @@
 """A long run of velmoran-read: a mailbox of some 220 MB made from the mail
 corpus. On a terminal (a pty as stderr) it shows one progress line,
 rewritten in place; with --quiet, or with stderr not a terminal, none.
---latest's peak memory (from wait4) near that of a plain run. SIGINT or
+--latest's peak memory (from wait4) near that of a plain run. A 25 MB
+Subject under a 1 GiB limit. SIGINT or
 SIGTERM in the middle: exit 130, a line saying how far it got,
 every JSON line on stdout whole, an earlier workbook as it was and nothing
 left beside it, nothing written for --latest.
@@ -134,6 +135,40 @@ check(latest <= 2 * streamed + 16, f"--latest peaks at {latest:.0f} MiB, --json 
                                    f"{streamed:.0f} MiB: it holds every application")
 print(f"ok: --latest on {total} applications peaks at {latest:.0f} MiB, --json at "
       f"{streamed:.0f} MiB")
+
+# --- A 25 MB message whose Subject is 12.5 million words, between two good
+# ones, under a 1 GiB address-space limit: all three read, the Subject cut
+# with a note (decoding it whole took 1.5 GB and GLib aborted). ---
+import mailbox
+import resource
+
+messages = [m.as_bytes(unixfrom=True) for m in mailbox.mbox(os.path.join(CORPUS, "inbox.mbox"))]
+head, body = messages[2].split(b"\n\n", 1)
+fields = [line for line in head.split(b"\n") if not line.lower().startswith(b"subject:")]
+huge = b"\n".join(fields + [b"Subject: " + b"a " * 12_500_000]) + b"\n\n" + body
+long_subject = os.path.join(scratch, "subject.mbox")
+with open(long_subject, "wb") as f:
+    f.write(messages[3] + b"\n" + huge + b"\n" + messages[4] + b"\n")
+
+
+def gibibyte():
+    resource.setrlimit(resource.RLIMIT_AS, (1 << 30, 1 << 30))
+
+
+done = subprocess.run([READER, "--json", long_subject], capture_output=True, timeout=300,
+                      preexec_fn=gibibyte)
+err = done.stderr.decode("utf-8", "replace")
+records = [json.loads(line) for line in done.stdout.decode("utf-8").splitlines()]
+check(done.returncode == 0 and len(records) == 3,
+      f"25 MB Subject: exit {done.returncode}, {len(records)} records, {err[-300:]!r}")
+check(len(records) == 3 and records[1]["subject"].startswith("a a a") and
+      len(records[1]["subject"]) < 65536 and records[0]["subject"] and records[2]["subject"],
+      "25 MB Subject: the subjects read are "
+      f"{[len(r['subject']) for r in records]} characters long")
+check("message 2: header field Subject over 64 KiB as sent: cut there" in err,
+      f"25 MB Subject: no note: {err[-300:]!r}")
+print("ok: a 25 MB Subject of 12.5 million words under a 1 GiB limit is cut with a note, "
+      "the messages around it read")
 
 # --- SIGINT and SIGTERM in the middle. ---
 for sig in (signal.SIGINT, signal.SIGTERM):
