@@ -86,6 +86,7 @@ start_app() {
     work="$scratch/$1"
     shift
     mkdir -p "$work"
+    tunes_before=$(tunes) # the prefix is shared: only this run's tune counts
     (cd "$work" && exec env "$@" timeout -k 5 300 "$wine_loader" "$exe" >"$work/log" 2>&1) &
     app_pid=$!
     window=""
@@ -123,10 +124,10 @@ wait_for_music() {
 }
 nothing_left() {
     for _ in $(seq 50); do
-        [ "$(streams)" -eq 0 ] && [ "$(tunes)" -eq 0 ] && return 0
+        [ "$(streams)" -eq 0 ] && [ "$(tunes)" -eq "$tunes_before" ] && return 0
         sleep 0.1
     done
-    fail "$1: $(streams) music stream(s) and $(tunes) scratch tune(s) left"
+    fail "$1: $(streams) music stream(s) and $(($(tunes) - tunes_before)) scratch tune(s) left"
 }
 answer_all() {
     xdotool windowactivate "$window" 2>/dev/null || xdotool windowfocus "$window"
@@ -178,7 +179,7 @@ else
     echo "note: no x_shape_probe of a Linux build at $probe: the shape is not checked"
 fi
 wait_for_music full
-[ "$(tunes)" -eq 1 ] || fail "no scratch tune in the temporary folder while the music plays"
+[ "$(tunes)" -eq $((tunes_before + 1)) ] || fail "no scratch tune in the temporary folder while the music plays"
 pass "the music plays (a stream on the null sink) from a scratch tune in the temporary folder"
 xdotool mousemove $((wx + 30)) $((wy + 100)) mousedown 1
 for step in 1 2 3 4 5; do
