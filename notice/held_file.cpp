@@ -6,28 +6,29 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "notice_texts.h"
+
 HeldFile::HeldFile(const QByteArray& path, dev_t device, ino_t inode)
     : path_(path), device_(device), inode_(inode)
 {
     if (path.size() > LongestOpenablePath) {
-        problem_ = QStringLiteral("its path is %1 bytes long, longer than the system opens (%2)")
-                       .arg(path.size())
-                       .arg(LongestOpenablePath);
+        problem_ = NoticeString(NoticeText::PathTooLong).arg(path.size()).arg(LongestOpenablePath);
         return;
     }
     const int descriptor =
         ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0) {
-        problem_ = errno == ELOOP ? QStringLiteral("it was replaced by a symbolic link")
-                                  : QStringLiteral("it cannot be opened (%1)")
-                                        .arg(QString::fromLocal8Bit(std::strerror(errno)));
+        const int error = errno;
+        problem_ = error == ELOOP ? NoticeString(NoticeText::ReplacedByLink)
+                                  : NoticeString(NoticeText::CannotOpen)
+                                        .arg(QString::fromLocal8Bit(std::strerror(error)));
         return;
     }
     struct stat status {};
     if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        problem_ = QStringLiteral("it is no longer a plain file");
+        problem_ = NoticeString(NoticeText::NotPlainFile);
     } else if (status.st_dev != device_ || status.st_ino != inode_) {
-        problem_ = QStringLiteral("it was replaced after it was written");
+        problem_ = NoticeString(NoticeText::ReplacedAfterWrite);
     } else {
         descriptor_ = descriptor;
         opened_ = true;

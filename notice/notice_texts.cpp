@@ -51,9 +51,15 @@ constexpr Translation Table[] = {
     {"If no new message opened, attach %1 to an e-mail to %2 by hand.",
      "Wenn sich keine neue Nachricht ge\u00f6ffnet hat, h\u00e4ngen Sie %1 selbst an eine E-Mail "
      "an %2."},
+    {"its path is %1 bytes long, longer than the system opens (%2)",
+     "ihr Pfad ist %1 Bytes lang, l\u00e4nger als das System \u00f6ffnet (%2)"},
+    {"it was replaced by a symbolic link", "sie wurde durch einen symbolischen Link ersetzt"},
+    {"it cannot be opened (%1)", "sie kann nicht ge\u00f6ffnet werden (%1)"},
+    {"it is no longer a plain file", "sie ist keine gew\u00f6hnliche Datei mehr"},
+    {"it was replaced after it was written", "sie wurde nach dem Schreiben ersetzt"},
 };
 
-static_assert(std::size(Table) == static_cast<size_t>(NoticeText::MayHaveOpened) + 1);
+static_assert(std::size(Table) == static_cast<size_t>(NoticeText::ReplacedAfterWrite) + 1);
 
 } // namespace
 

@@ -26,6 +26,11 @@ enum class NoticeText {
     ComposerBody,       // %1 path: the message's text
     DesktopMailProgram, // the name of a mail program the desktop chose
     MayHaveOpened,      // %1 path, %2 address
+    PathTooLong,        // why it cannot be attached: %1 its length, %2 the limit
+    ReplacedByLink,     // why ...
+    CannotOpen,         // why ...: %1 the system's word
+    NotPlainFile,       // why ...
+    ReplacedAfterWrite, // why ...
 };
 
 QString NoticeString(NoticeText text);

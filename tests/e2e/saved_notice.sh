@@ -28,6 +28,8 @@ scratch=$(mktemp -d)
 . "$(dirname "$0")/../support/private_bus.sh"
 # shellcheck source=../support/own_desktop.sh
 . "$(dirname "$0")/../support/own_desktop.sh"
+# The notice's texts are matched in English, whatever the machine's locale.
+export LC_ALL=C.UTF-8
 started_pids=(server_pid helper_pid portal_pid gtk_pid bus_pid)
 stop_helpers() {
     local pid

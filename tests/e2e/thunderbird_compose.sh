@@ -26,6 +26,8 @@ velmoran=/nonexistent # app_driver.sh's program; this test runs only the helper
 . "$(dirname "$0")/../support/private_bus.sh"
 # shellcheck source=../support/own_desktop.sh
 . "$(dirname "$0")/../support/own_desktop.sh"
+# The notice's texts are matched in English, whatever the machine's locale.
+export LC_ALL=C.UTF-8
 thunderbird=$(command -v thunderbird || true)
 [ -n "$thunderbird" ] || skip "Thunderbird is not installed"
 started_pids=(server_pid helper_pid wm_pid bus_pid)

@@ -655,6 +655,11 @@ void TestSavedNotice::germanTexts()
     QCOMPARE(notify.value(3).toString(), QStringLiteral("Bewerbung gespeichert, nicht gesendet"));
     QVERIFY2(notify.value(4).toString().startsWith(QStringLiteral("Kein E-Mail-Programm")),
              qPrintable(notify.value(4).toString()));
+    // Why a file cannot be attached, too.
+    const HeldFile gone(run.home + "/gone/velmoran.app", 0, 0);
+    QVERIFY2(gone.problem().startsWith(QString::fromUtf8("sie kann nicht ge\xc3\xb6"
+                                                         "ffnet werden (")),
+             qPrintable(gone.problem()));
 }
 
 // An Arabic folder name: isolated in the notification, so that the
