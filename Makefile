@@ -44,7 +44,7 @@ endif
 ifneq ($(filter resources,$(MAKECMDGOALS)),)
 SETUP_PACKAGES += $(RESOURCE_PACKAGES)
 endif
-ifneq ($(filter windows windows-deps,$(MAKECMDGOALS)),)
+ifneq ($(filter test windows windows-deps,$(MAKECMDGOALS)),)
 SETUP_PACKAGES += $(TEST_PACKAGES) $(WINDOWS_PACKAGES)
 endif
 ifneq ($(filter bench,$(MAKECMDGOALS)),)
