@@ -41,13 +41,13 @@ timeout -k 10 "${VELMORAN_WINE_TIMEOUT:-120}" "$wine_loader" "$program" "${argum
     </dev/null >"$scratch/stdout" 2>&1
 status=$?
 cat "$scratch/stdout"
-if [ -n "$report" ]; then
-    if [ -s "$report" ]; then
-        cat "$report"
-    else
-        echo "the program wrote no report ($report)"
-        [ "$status" -ne 0 ] || status=1
-    fi
+if [ -n "$report" ] && [ ! -s "$report" ]; then
+    echo "the program wrote no report ($report)"
+    [ "$status" -ne 0 ] || status=1
+elif [ -n "$report" ] && { [ "${report##*.}" = txt ] || [ "$status" -ne 0 ]; }; then
+    # Qt Test's report always; GoogleTest's own lines come through, its XML
+    # is for a failure.
+    cat "$report"
 fi
 [ "$status" -ne 124 ] && [ "$status" -ne 137 ] ||
     echo "timed out after ${VELMORAN_WINE_TIMEOUT:-120} s under Wine"
