@@ -122,7 +122,7 @@ pass "installed, triggers-awaited and triggers-pending count as installed; unpac
 # --- make test's summary: a step whose build failed is not run, never
 # FAILED; a finding of the fuzzer is. Stand-ins for cmake, ctest and make
 # (the steps' own outcomes are not what is checked here).
-mkdir -p "$scratch/steps/bin" "$scratch/steps/build" "$scratch/steps/build-asan"
+mkdir -p "$scratch/steps/bin" "$scratch/steps/build" "$scratch/steps/build-asan" "$scratch/steps/build-windows"
 cat >"$scratch/steps/bin/ctest" <<'FAKE'
 #!/bin/sh
 while [ $# -gt 0 ]; do [ "$1" = --output-junit ] && junit=$2; shift; done
@@ -134,20 +134,24 @@ case "$*" in *preset*) [ -z "$ASAN_BUILD_FAILS" ] ;; esac
 FAKE
 cat >"$scratch/steps/bin/make" <<'FAKE'
 #!/bin/sh
-case "$*" in *fuzz-build*) [ -z "$FUZZ_BUILD_FAILS" ] ;; *fuzz*) [ -z "$FUZZ_FINDS" ] ;; esac
+case "$*" in *fuzz-build*) [ -z "$FUZZ_BUILD_FAILS" ] ;; *fuzz*) [ -z "$FUZZ_FINDS" ] ;;
+*windows*) [ -z "$WINDOWS_BUILD_FAILS" ] ;; esac
 FAKE
 chmod +x "$scratch/steps/bin/"*
 # An earlier run's results must not stand in for this one's.
 echo '<testsuite><testcase name="stale"><failure/></testcase></testsuite>' >"$scratch/steps/build-asan/junit.xml"
 summary() { (cd "$scratch/steps" && env PATH="$scratch/steps/bin:$PATH" "$@" "$source_dir/tools/run-tests.sh" build 1 2>&1); }
-out=$(summary env ASAN_BUILD_FAILS=1 FUZZ_BUILD_FAILS=1) && fail "run-tests.sh passed with two builds failed"
+out=$(summary env ASAN_BUILD_FAILS=1 FUZZ_BUILD_FAILS=1 WINDOWS_BUILD_FAILS=1) &&
+    fail "run-tests.sh passed with three builds failed"
 grep -q "the same under ASan and UBSan: not run" <<<"$out" || fail "a failed asan build is not said as not run: $out"
 grep -q "fuzzing velmoran-read's parsers: not run" <<<"$out" || fail "a failed fuzz build is not said as not run: $out"
+grep -q "the Windows build under Wine: not run" <<<"$out" || fail "a failed Windows build is not said as not run: $out"
 grep -q "FAILED\|stale" <<<"$out" && fail "the summary names as failed what did not run: $out"
 out=$(summary env FUZZ_FINDS=1) && fail "run-tests.sh passed with the fuzzer finding something"
 grep -q "fuzzing velmoran-read's parsers: FAILED" <<<"$out" || fail "a fuzzer's finding is not FAILED: $out"
 out=$(summary env) || fail "run-tests.sh failed with every step passing: $out"
 grep -q "the same under ASan and UBSan: 1 passed, 0 failed" <<<"$out" || fail "the asan run's results are missing: $out"
+grep -q "the Windows build under Wine: 1 passed, 0 failed" <<<"$out" || fail "the Windows run's results are missing: $out"
 pass "make test's summary says not run of a step whose build failed, FAILED only of what ran and failed"
 exit 0
 fi
