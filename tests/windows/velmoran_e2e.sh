@@ -219,6 +219,42 @@ file $(wine_path "$work/velmoran.app") velmoran.app"
 wait_for_exit "the notice, used"
 pass "the notice's icon attaches the file to a new mail by Simple MAPI (MAPISendMailW: subject, address, the file), then the program ends"
 
+# --- The keyboard alone, once Wine has given the window the focus (a click
+# on bare skin): Enter begins, Tab reaches the field, Enter takes each
+# answer, Enter in the free text starts a line, Tab and Space press next and
+# then finish past the mail link. ---
+rm -f "$scratch/mapi"
+start_app keys
+wait_for_music keys
+xdotool windowactivate "$window" 2>/dev/null || true
+click_at 30 100
+xdotool key Return
+sleep 0.3
+xdotool key Tab
+for answer in "Zephyr" "Finland" "Finnish, English" "zephyr@example.example" "at a demo party" \
+              "musician" "since 1998" "three tunes" "a tracker" "bass lines and pads"; do
+    xdotool type --delay 5 "$answer"
+    xdotool key Return
+    sleep 0.15
+done
+xdotool type --delay 5 "I make tracker music."
+xdotool key Return
+xdotool type --delay 5 "Here are two of my tunes."
+xdotool key Tab space
+sleep 0.3
+xdotool key Tab Tab space
+for _ in $(seq 100); do [ -s "$work/velmoran.app" ] && break; sleep 0.1; done
+cmp "$work/velmoran.app" "$expected" || fail "keyboard only: velmoran.app differs from what the Linux build writes"
+pass "the keyboard alone (Enter, Tab, Space) leads from begin to finish and writes the same velmoran.app"
+tray_icon keys
+xdotool mousemove $((tx + 10)) $((ty + 10)) click 3 # the icon's menu
+sleep 1
+xdotool key Down Down Down Return # Attach, Show file, (line), Dismiss
+wait_for_exit "the notice, dismissed from its menu"
+[ ! -e "$scratch/mapi" ] || fail "dismissing the notice attached the file: $(cat "$scratch/mapi")"
+nothing_left "the notice, dismissed"
+pass "the notice's menu dismisses it and the program ends"
+
 # --- No MAPI client answers: mailto: and the file shown in Explorer. ---
 : >"$scratch/mailto"
 rm -f "$scratch/mapi"
