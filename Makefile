@@ -11,6 +11,7 @@ JOBS       ?= $(shell nproc)
 # Building and running the program, and making its package.
 RUN_PACKAGES := g++ make cmake pkg-config qt6-base-dev libgl-dev libjpeg-dev \
             libopenmpt-dev libsdl2-dev libpulse-dev libgmime-3.0-dev libxlsxwriter-dev \
+            libcurl4-openssl-dev \
             fonts-liberation2 xdg-utils qt6-wayland dpkg-dev file
 
 # Building and running the tests (thunderbird: the notice's test of the real
@@ -21,7 +22,7 @@ TEST_PACKAGES := libgtest-dev python3 libx11-dev libxext-dev \
             desktop-file-utils appstream lintian devscripts man-db groff-base \
             pulseaudio clang-format clang libclang-rt-14-dev \
             dbus dunst xdg-desktop-portal xdg-desktop-portal-gtk \
-            python3-openpyxl libreoffice-calc-nogui thunderbird
+            python3-openpyxl libreoffice-calc-nogui thunderbird dovecot-imapd openssl
 
 # Listening to a tune after `make resources`.
 RESOURCE_PACKAGES := openmpt123

@@ -7,6 +7,10 @@
 #include <unistd.h>
 
 #include "app_file_reading.h"
+#include "imap_address.h"
+#include "imap_cache.h"
+#include "imap_password.h"
+#include "imap_session.h"
 #include "input_files.h"
 #include "mail_origins.h"
 #include "pasted_text.h"
@@ -49,6 +53,8 @@ std::int64_t SizeOf(const std::string& path)
 
 void InputReading::readArgument(const std::string& argument, int depth)
 {
+    if (depth == 0 && IsImapUrl(argument))
+        return readServer(argument);
     const ArgumentFiles files = FilesOf(argument);
     if (!files.problem.empty()) {
         notes_.fail(ShownName(argument) + ": " + files.problem);
@@ -278,4 +284,79 @@ void InputReading::saveAttachments(const MailMessage& message, const QString& wh
         notes_.note(ShownText(where) + ": " + std::to_string(saved) +
                     (saved == 1 ? " attachment" : " attachments") + " saved in " +
                     ShownName(folder.path));
+}
+
+void InputReading::readServer(const std::string& url)
+{
+    const std::string shown = ShownName(url);
+    std::string problem;
+    const ImapAddress address = ParseImapUrl(url, problem);
+    if (!problem.empty())
+        return notes_.fail(shown + ": " + problem);
+    const Password password = PasswordFor(address, server_.passwordCommand, server_.timeoutSeconds);
+    if (!password.problem.empty())
+        return notes_.fail(shown + ": " + password.problem);
+    ImapSession session;
+    const ImapSession::Options options{password.text, server_.cacert, server_.timeoutSeconds,
+                                       MaxAppFileSize};
+    if (problem = session.open(address, options); !problem.empty())
+        return notes_.fail(shown + ": " + problem);
+    std::uint64_t uidValidity = 0;
+    std::int64_t exists = 0;
+    if (problem = session.examine(address.folder, uidValidity, exists); !problem.empty())
+        return notes_.fail(shown + ": " + problem);
+    std::vector<ImapSession::Listed> listed;
+    if (exists > 0)
+        if (problem = session.list(listed); !problem.empty())
+            return notes_.fail(shown + ": listing the folder: " + problem);
+    const ImapCache cache(address, uidValidity);
+    if (!cache.problem().empty())
+        notes_.note(shown + ": no cache: " + cache.problem());
+    int fetched = 0;
+    int cached = 0;
+    for (const ImapSession::Listed& message : listed) {
+        const QString where = NameText(url + ";UID=" + std::to_string(message.uid));
+        std::optional<QByteArray> bytes = cache.load(message.uid);
+        if (bytes) {
+            ++cached;
+        } else if (message.size > MaxAppFileSize) {
+            notes_.note(ShownText(where) + ": " + std::to_string(message.size) +
+                        " bytes, over the " + std::to_string(MaxAppFileSize / (1024 * 1024)) +
+                        " MiB a message is fetched with; not read");
+            continue;
+        } else {
+            QByteArray sent;
+            if (problem = session.fetch(message.uid, sent); !problem.empty()) {
+                notes_.fail(shown + ": " + address.host + " failed while sending UID " +
+                            std::to_string(message.uid) + ": " + problem + "; " +
+                            std::to_string(fetched + cached) +
+                            (fetched + cached == 1 ? " message" : " messages") + " read before it");
+                return;
+            }
+            if (message.size > 0 && sent.size() != message.size)
+                notes_.note(ShownText(where) + ": the server said " + std::to_string(message.size) +
+                            " bytes and sent " + std::to_string(sent.size()) + "; read as sent");
+            if (const std::string stored = cache.store(message.uid, sent);
+                !stored.empty() && cache.problem().empty())
+                notes_.note(shown + ": not cached: " + stored);
+            bytes = std::move(sent);
+            ++fetched;
+        }
+        guardedBytes(*bytes, where);
+    }
+    session.logout();
+    notes_.note(shown + ": " + std::to_string(listed.size()) +
+                " messages: " + std::to_string(fetched) + " fetched, " + std::to_string(cached) +
+                " from the cache");
+}
+
+void InputReading::guardedBytes(const QByteArray& bytes, const QString& where)
+{
+    try {
+        readMessages(where.toStdString(), where, -1, [&](const EachMessage& each) {
+            return ReadMessages(bytes, ContentKind::Message, each);
+        });
+    } catch (const std::bad_alloc&) {
+        notes_.fail(ShownText(where) + ": not enough memory to read it; not read");
+    }
 }

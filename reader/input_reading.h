@@ -3,6 +3,7 @@
 #include <string>
 
 #include "mail_messages.h"
+#include "read_command_line.h"
 #include "run_notes.h"
 #include "run_progress.h"
 #include "run_records.h"
@@ -17,11 +18,11 @@ class InputReading {
 public:
     // `attachments`: where to save the files mail carried beside its
     // applications; none saved when null. `verbose`: every passed-over file
-    // named, not only the first few.
+    // named, not only the first few. `server`: how a server is read.
     InputReading(RunNotes& notes, RunRecords& records, RunProgress& progress, bool verbose,
-                 const AttachmentFolder* attachments = nullptr)
+                 const AttachmentFolder* attachments = nullptr, ServerOptions server = {})
         : notes_(notes), records_(records), progress_(progress), verbose_(verbose),
-          attachments_(attachments)
+          attachments_(attachments), server_(std::move(server))
     {
     }
 
@@ -35,6 +36,9 @@ private:
     // One file; running out of memory on it costs only it.
     void guarded(const std::string& path, bool listed, std::vector<std::string>& neither);
     void readFolder(const std::string& folder, int depth);
+    // A folder on an IMAP server, its messages read as a Maildir's are.
+    void readServer(const std::string& url);
+    void guardedBytes(const QByteArray& bytes, const QString& where);
     // `moved`: `path` is where a listed Maildir message went meanwhile.
     void readFile(const std::string& path, bool listed, std::vector<std::string>& neither,
                   bool moved = false);
@@ -51,4 +55,5 @@ private:
     RunProgress& progress_;
     bool verbose_;
     const AttachmentFolder* attachments_;
+    ServerOptions server_;
 };

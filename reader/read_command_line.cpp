@@ -115,6 +115,24 @@ ReadCommand ReadReaderCommandLine(std::span<char* const> args)
             command.latest = true;
         } else if (arg == "--force") {
             command.force = true;
+        } else if (arg == "--password-command" || arg == "--cacert" || arg == "--timeout") {
+            if (i + 1 >= args.size())
+                return UsageError(std::string(arg) + " needs a value");
+            const std::string value = args[++i];
+            if (arg == "--password-command") {
+                command.server.passwordCommand = value;
+            } else if (arg == "--cacert") {
+                command.server.cacert = value;
+            } else {
+                if (value.empty() || value.size() > 4 ||
+                    value.find_first_not_of("0123456789") != std::string::npos ||
+                    std::stoi(value) < 1)
+                    return UsageError("--timeout needs a number of seconds from 1 to 9999");
+                command.server.timeoutSeconds = std::stoi(value);
+            }
+        } else if (arg == "--password" || arg.starts_with("--password=")) {
+            return UsageError("a password is never taken on the command line: put it in "
+                              "~/.netrc, give --password-command, or type it when asked");
         } else if (arg == "--save-attachments" || arg.starts_with("--save-attachments=")) {
             if (arg == "--save-attachments" && i + 1 >= args.size())
                 return UsageError("--save-attachments needs a folder");

@@ -10,6 +10,13 @@ inline constexpr int UsageErrorStatus = 2;
 
 enum class OutputFormat { Plain, Json, Csv, Xlsx };
 
+// How a folder on a server is read (imaps://USER@HOST/FOLDER).
+struct ServerOptions {
+    std::string passwordCommand; // --password-command: its first line is the password
+    std::string cacert;          // --cacert: the authority to trust instead of the system's
+    int timeoutSeconds = 30;     // --timeout: the bound on each wait for the server
+};
+
 struct ReadCommand {
     bool run = true;    // go on and read the files
     int exitStatus = 0; // when not run: 0 after --help or --version, 2 for a usage error
@@ -23,6 +30,7 @@ struct ReadCommand {
     std::string attachmentsDir; // --save-attachments: where; empty for none
     bool quiet = false;         // no progress line
     bool verbose = false;       // every passed-over file named
+    ServerOptions server;
     std::vector<std::string> files;
 };
 

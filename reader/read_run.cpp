@@ -62,7 +62,8 @@ int RunReader(const ReadCommand& command, std::FILE* out, std::FILE* err)
         }
     }
     RunRecords records(command.latest, [&output](const Record& record) { output.write(record); });
-    InputReading reading(notes, records, progress, command.verbose, attachments.get());
+    InputReading reading(notes, records, progress, command.verbose, attachments.get(),
+                         command.server);
     bool stopped = false;
     try {
         for (const std::string& argument : command.files)
