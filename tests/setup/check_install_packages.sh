@@ -43,6 +43,9 @@ done
 
 if [ "$part" = plans ]; then
 # --- make: one package check per invocation, the test tools only for tests.
+# As a make of its own, whatever make runs this test (make test tells the
+# makes below it that the packages are checked).
+unset PACKAGES_CHECKED MAKEFLAGS MFLAGS MAKELEVEL
 checks() { grep -c 'tools/install-packages.sh' || true; }
 run_plan=$(make -s -n -C "$source_dir" run 2>&1) || fail "make -n run failed: $run_plan"
 [ "$(checks <<<"$run_plan")" -eq 1 ] || fail "make run checks the packages $(checks <<<"$run_plan") times, not once"
