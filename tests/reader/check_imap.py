@@ -95,6 +95,7 @@ for sub in ("cur", "new"):
 user = pwd.getpwuid(os.getuid()) if os.getuid() != 0 else pwd.getpwnam("nobody")
 group = subprocess.run(["id", "-gn", user.pw_name], capture_output=True, text=True).stdout.strip()
 port = free_port()
+plain_port = free_port()
 with open(os.path.join(server, "passwd"), "w") as f:
     f.write("group:{PLAIN}secret::::::\n")
 config = os.path.join(server, "dovecot.conf")
@@ -122,7 +123,7 @@ userdb {{
 service imap-login {{
   chroot =
   inet_listener imap {{
-    port = 0
+    port = {plain_port}
   }}
   inet_listener imaps {{
     port = {port}
@@ -191,6 +192,12 @@ try:
           f"second run: exit {status}:\n{err}")
     print("ok: the second run fetches nothing new; the cache 0700/0600")
 
+    # imap:// with STARTTLS, which the server requires here as the reader does.
+    status, out, err = run("--json", "--cacert", cert, "--password-command", "echo secret",
+                           f"imap://group@localhost:{plain_port}/Applications")
+    check(status == 0 and len(out.splitlines()) == len(records), f"STARTTLS: exit {status}:\n{err}")
+    print("ok: imap:// with STARTTLS")
+
     # The password from ~/.netrc, as curl and mutt read it.
     netrc = os.path.join(home, ".netrc")
     with open(netrc, "w") as f:
@@ -226,6 +233,9 @@ with open(os.path.join(CORPUS, "Maildir", "new", "0002.corpus.example"), "rb") a
     GOOD = f.read().replace(b"\n", b"\r\n")
 
 
+PASSWORDS_SEEN = []  # the modes whose server was sent a login
+
+
 async def fake(reader, writer, mode):
     try:
         await answer(reader, writer, mode)
@@ -247,7 +257,10 @@ async def answer(reader, writer, mode):
         if upper.startswith("CAPABILITY"):
             send(b"* CAPABILITY IMAP4rev1 SASL-IR AUTH=PLAIN\r\n" + tag.encode() + b" OK\r\n")
         elif upper.startswith("AUTHENTICATE") or upper.startswith("LOGIN"):
+            PASSWORDS_SEEN.append(mode)
             send(tag.encode() + b" OK Logged in\r\n")
+        elif upper.startswith("STARTTLS"):
+            send(tag.encode() + b" BAD no STARTTLS here\r\n")
         elif upper.startswith("EXAMINE"):
             if mode == "stall":
                 await asyncio.sleep(3600)
@@ -287,7 +300,7 @@ def serve(mode, ready, stop):
         context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
         context.load_cert_chain(cert, key)
         listener = await asyncio.start_server(lambda r, w: fake(r, w, mode), "127.0.0.1", 0,
-                                              ssl=context)
+                                              ssl=None if mode == "plain" else context)
         ready.append(listener.sockets[0].getsockname()[1])
         while not stop.is_set():
             await asyncio.sleep(0.05)
@@ -298,7 +311,8 @@ def serve(mode, ready, stop):
 for mode, says, apps in (("stall", "no answer within 2 s", 0),
                          ("drop", "failed while sending UID 2: the server closed the connection", 1),
                          ("huge", "over the 64 MiB bound", 1),
-                         ("lie", "the server said", 2)):
+                         ("lie", "the server said", 2),
+                         ("plain", "offers no STARTTLS", 0)):
     ready, stop = [], threading.Event()
     thread = threading.Thread(target=serve, args=(mode, ready, stop), daemon=True)
     thread.start()
@@ -306,7 +320,7 @@ for mode, says, apps in (("stall", "no answer within 2 s", 0),
         if ready:
             break
         time.sleep(0.05)
-    url = f"imaps://group@localhost:{ready[0]}/INBOX"
+    url = f"{'imap' if mode == 'plain' else 'imaps'}://group@localhost:{ready[0]}/INBOX"
     status, out, err = run("--json", "--timeout", "2", "--cacert", cert, "--password-command",
                            "echo x", url, extra_env={"XDG_CACHE_HOME": os.path.join(scratch, mode)},
                            timeout=60)
@@ -320,6 +334,7 @@ for mode, says, apps in (("stall", "no answer within 2 s", 0),
     print(f"ok: a server that {mode}s: {len(found)} applications kept, one line: "
           f"{said[0] if said else ''}")
 
+check("plain" not in PASSWORDS_SEEN, "a password went in clear to a server without STARTTLS")
 shutil.rmtree(scratch, ignore_errors=True)
 if failures:
     print(f"{len(failures)} checks failed", file=sys.stderr)
