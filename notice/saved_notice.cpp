@@ -230,6 +230,7 @@ void SavedNotice::attach()
     // container the portal is the way out.
     routes_ = subject_.sandboxed ? std::deque{Route::Portal, Route::Tool}
                                  : std::deque{Route::Tool, Route::Portal};
+    showAsked();
     nextMailRoute();
 }
 
@@ -447,6 +448,27 @@ void SavedNotice::handedOver()
     replaceNotification(NoticeText::Summary,
                         NoticeString(NoticeText::AskedToAttach).arg(shownPath(), subject_.address),
                         OpenedShownFor);
+}
+
+// While xdg-email or the portal is on its way (up to AnswerPatience): the
+// buttons go at once, and the notification says what was asked.
+void SavedNotice::showAsked()
+{
+    if (id_ == 0 || server_.isEmpty())
+        return;
+    QDBusMessage message = notification(
+        NoticeString(NoticeText::Summary),
+        NoticeString(NoticeText::AskedToAttach).arg(shownPath(), subject_.address), QStringList());
+    QVariantList arguments = message.arguments();
+    arguments[1] = id_;
+    message.setArguments(arguments);
+    seams_.bus.call(message, CallPatience, [this](const BusMessage& reply) {
+        const uint id = Answered(reply) && !reply.arguments.isEmpty()
+                            ? reply.arguments.constFirst().toUInt()
+                            : 0;
+        if (stage_ == Stage::Acting && id_ != 0 && id != 0)
+            id_ = id; // what a follow-up replaces
+    });
 }
 
 void SavedNotice::replaceNotification(NoticeText summary, const QString& text,

@@ -99,6 +99,7 @@ private:
     void showFile();
     void handedOver();
     void followUp(const QString& text);
+    void showAsked();
     void replaceNotification(NoticeText summary, const QString& text,
                              std::chrono::milliseconds expiry);
     void closeNotification();

@@ -299,7 +299,8 @@ for action in attach show; do
     start_helper "$file"
     wait_for_notify "nothing opens"
     control Invoke "$action"
-    wait_for_notify "nothing opens: follow-up" 2
+    # Attach first says what was asked, then what came of it.
+    wait_for_notify "nothing opens: follow-up" "$([ "$action" = attach ] && echo 3 || echo 2)"
     followup=$(grep '^Notify' "$scratch/record" | tail -n 1)
     case "$action:$followup" in
         attach:*"replaces=7 "*"actions= "*"body=No mail program opened. Attach $fsi$file$pdi to an e-mail to $address by hand."*) ;;

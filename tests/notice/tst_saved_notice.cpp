@@ -310,6 +310,12 @@ void TestSavedNotice::mailRoutes()
     NoticeRun run("folder", sandboxed);
     run.shown();
     run.action(QStringLiteral("attach"));
+    // At once, no buttons while the routes are tried: what was asked.
+    QCOMPARE(run.bus.count(QStringLiteral("Notify")), 2);
+    QCOMPARE(run.notify().value(1).toUInt(), Id);
+    QVERIFY(run.notify().value(5).toStringList().isEmpty());
+    QVERIFY(run.notify().value(4).toString().contains(QStringLiteral("was asked to attach")));
+    QVERIFY(run.bus.answer(QStringLiteral("Notify"), {Id}, Server));
     size_t toolsSeen = 0;
     for (const QString& step : steps) {
         QCOMPARE(run.finished, 0);
@@ -364,7 +370,7 @@ void TestSavedNotice::mailRoutes()
                      notify.value(4).toString().contains(QLatin1String(ApplicationAddress)),
                  qPrintable(notify.value(4).toString()));
         QVERIFY(run.bus.answer(QStringLiteral("Notify"), {Id}, Server));
-    } else if (run.bus.count(QStringLiteral("Notify")) == 2) {
+    } else if (run.bus.count(QStringLiteral("Notify")) == 3) {
         // Handed over: replaced by what was done, never "not sent".
         const QVariantList notify = run.notify();
         QCOMPARE(notify.value(1).toUInt(), Id);
@@ -373,7 +379,7 @@ void TestSavedNotice::mailRoutes()
                  qPrintable(notify.value(4).toString()));
         QVERIFY(run.bus.answer(QStringLiteral("Notify"), {Id}, Server));
     } else {
-        QCOMPARE(run.bus.count(QStringLiteral("Notify")), 1); // cancelled: closed
+        QCOMPARE(run.bus.count(QStringLiteral("Notify")), 2); // cancelled: closed
         QCOMPARE(run.bus.sentCount(QStringLiteral("CloseNotification")), 1);
     }
     QCOMPARE(run.finished, 1);
@@ -403,7 +409,7 @@ void TestSavedNotice::portalThatNeverAnswersGetsNoSecondComposer()
     run.shown();
     run.action(QStringLiteral("attach"));
     run.clock.advance(SavedNotice::AnswerPatience - 1ms);
-    QCOMPARE(run.bus.count(QStringLiteral("Notify")), 1);
+    QCOMPARE(run.bus.count(QStringLiteral("Notify")), 2); // the buttons gone at once
     run.clock.advance(1ms);
     QVERIFY(run.tools.started.empty()); // a cold portal may yet open its composer
     QVERIFY(run.notify().value(4).toString().contains(QStringLiteral("not answered")));
@@ -693,10 +699,10 @@ void TestSavedNotice::portalRequestHandleFromTheReply()
     const QString predicted = run.portalHandle().arg(1);
     run.bus.signal(QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"),
                    Portal, predicted, {0u, QVariantMap()});
-    QCOMPARE(run.bus.count(QStringLiteral("Notify")), 1); // not on that one
+    QCOMPARE(run.bus.count(QStringLiteral("Notify")), 2); // not on that one
     run.bus.signal(QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"),
                    Portal, theirs, {0u, QVariantMap()});
-    QCOMPARE(run.bus.count(QStringLiteral("Notify")), 2);
+    QCOMPARE(run.bus.count(QStringLiteral("Notify")), 3);
     QVERIFY(run.notify().value(4).toString().contains(QStringLiteral("was asked to attach")));
 }
 
