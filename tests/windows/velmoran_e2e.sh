@@ -290,6 +290,18 @@ wait_for_exit "the end of the session"
 nothing_left "the end of the session"
 pass "the end of the session ends the program; no music, no scratch tune left"
 
+# --- Killed outright (a crash): Windows removes the scratch tune itself. ---
+start_app killed
+wait_for_music killed
+[ "$(tunes)" -eq $((tunes_before + 1)) ] || fail "killed: no scratch tune while the music plays"
+wine_process=$(pgrep -P "$app_pid" | head -1) || true
+[ -n "$wine_process" ] || fail "killed: the program's process was not found"
+kill -KILL "$wine_process"
+wait "$app_pid" 2>/dev/null || true
+app_pid=""
+nothing_left "killed"
+pass "killed outright, the program leaves no music and no scratch tune (deleted on close by Windows)"
+
 # --- A read-only earlier file: the error box, the window kept, the file kept. ---
 mkdir -p "$scratch/read-only"
 printf 'the earlier application\r\n' >"$scratch/read-only/velmoran.app"
