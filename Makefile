@@ -28,7 +28,8 @@ TEST_PACKAGES := libgtest-dev python3 libx11-dev libxext-dev \
 RESOURCE_PACKAGES := openmpt123
 
 # The benchmark's references and tools.
-BENCH_PACKAGES := yad zenity pulseaudio pulseaudio-utils dbus libxdamage-dev openmpt123 valgrind
+BENCH_PACKAGES := yad zenity pulseaudio pulseaudio-utils dbus libxdamage-dev openmpt123 valgrind \
+            isync dovecot-imapd openssl
 
 # Building for Windows and running the Windows tests under Wine
 # (make windows); the versions of Qt and the other libraries built for

@@ -9,7 +9,9 @@
 # Environment: BENCH_ROUNDS (10), BENCH_IDLE seconds measured idle (10),
 #              BENCH_SETTLE seconds after the first paint before that (2).
 # Ends with velmoran-read on 10,000 application files against cat (read_bench.sh)
-# and on an mbox of 10,000 messages against cat (read_mail_bench.sh).
+# and on an mbox of 10,000 messages against cat (read_mail_bench.sh), and
+# on a 1,000-message folder of a local dovecot against mbsync
+# (read_imap_bench.py).
 # Writes BUILD_DIR/bench-runs.txt (one line per run) and BUILD_DIR/bench-table.md.
 set -euo pipefail
 
@@ -310,4 +312,6 @@ done
     "$repo/bench/read_bench.sh" "$build"
     echo
     "$repo/bench/read_mail_bench.sh" "$build"
+    echo
+    /usr/bin/python3 "$repo/bench/read_imap_bench.py" "$build"
 } | tee -a "$build/bench-table.md"

@@ -11,7 +11,6 @@ import asyncio
 import imaplib
 import json
 import os
-import pwd
 import shutil
 import socket
 import ssl
@@ -22,14 +21,16 @@ import tempfile
 import threading
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from local_dovecot import LocalDovecot, available, certificate  # noqa: E402
+
 READER, CORPUS = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-DOVECOT = "/usr/sbin/dovecot"
 VALUE_KEYS = ["nickname", "country", "languages", "email", "heard_of_us", "apply_as",
               "active_for", "output_per_month", "favourite_program", "best_at",
               "free_text", "address"]
 failures = []
 
-if not os.path.exists(DOVECOT) or not shutil.which("openssl"):
+if not available():
     print("SKIP: no dovecot or openssl here")
     sys.exit(77)
 
@@ -49,21 +50,6 @@ def which(record):
     return found[0] if len(found) == 1 else None
 
 
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
-def certificate(folder, name):
-    key, cert = os.path.join(folder, name + ".key"), os.path.join(folder, name + ".pem")
-    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key,
-                    "-out", cert, "-days", "2", "-subj", "/CN=localhost", "-addext",
-                    "subjectAltName=DNS:localhost,IP:127.0.0.1"], check=True,
-                   capture_output=True, timeout=60)
-    return key, cert
-
-
 scratch = tempfile.mkdtemp(prefix="velmoran-imap-")
 home = os.path.join(scratch, "home")
 os.makedirs(home)
@@ -79,84 +65,21 @@ def run(*args, extra_env=None, timeout=120):
 
 
 # --- A real dovecot, as an ordinary user (nobody when the test runs as root).
-server = os.path.join(scratch, "dovecot")
-os.makedirs(os.path.join(server, "run"))
-key, cert = certificate(server, "server")
-_, other_cert = certificate(server, "other")
-maildir = os.path.join(server, "mail", "group")
-for folder in ("", ".Applications"):
-    for sub in ("cur", "new", "tmp"):
-        os.makedirs(os.path.join(maildir, folder, sub), exist_ok=True)
+dovecot = LocalDovecot(os.path.join(scratch, "dovecot"))
+cert, key, port, plain_port = dovecot.cert, dovecot.key, dovecot.port, dovecot.plain_port
+_, other_cert = certificate(dovecot.folder, "other")
+applications = dovecot.folder_path("Applications")
 for sub in ("cur", "new"):
     for name in os.listdir(os.path.join(CORPUS, "Maildir", sub)):
         if not name.startswith("."):
             shutil.copy(os.path.join(CORPUS, "Maildir", sub, name),
-                        os.path.join(maildir, ".Applications", sub, name))
-user = pwd.getpwuid(os.getuid()) if os.getuid() != 0 else pwd.getpwnam("nobody")
-group = subprocess.run(["id", "-gn", user.pw_name], capture_output=True, text=True).stdout.strip()
-port = free_port()
-plain_port = free_port()
-with open(os.path.join(server, "passwd"), "w") as f:
-    f.write("group:{PLAIN}secret::::::\n")
-config = os.path.join(server, "dovecot.conf")
-with open(config, "w") as f:
-    f.write(f"""base_dir = {server}/run
-state_dir = {server}/run
-log_path = {server}/dovecot.log
-protocols = imap
-listen = 127.0.0.1
-ssl = required
-ssl_cert = <{cert}
-ssl_key = <{key}
-default_internal_user = {user.pw_name}
-default_login_user = {user.pw_name}
-default_internal_group = {group}
-mail_location = maildir:{server}/mail/%u
-passdb {{
-  driver = passwd-file
-  args = {server}/passwd
-}}
-userdb {{
-  driver = static
-  args = uid={user.pw_uid} gid={user.pw_gid} home={server}/mail/%u
-}}
-service imap-login {{
-  chroot =
-  inet_listener imap {{
-    port = {plain_port}
-  }}
-  inet_listener imaps {{
-    port = {port}
-    ssl = yes
-  }}
-}}
-service anvil {{
-  chroot =
-}}
-""")
-if os.getuid() == 0:
-    for root, dirs, files in os.walk(server):
-        for name in dirs + files:
-            os.chown(os.path.join(root, name), user.pw_uid, user.pw_gid)
-    os.chown(server, user.pw_uid, user.pw_gid)
-    os.chmod(scratch, 0o755)
-    start = ["setpriv", f"--reuid={user.pw_uid}", f"--regid={user.pw_gid}", "--clear-groups"]
-else:
-    start = []
-subprocess.run(start + ["env", f"HOME={server}", DOVECOT, "-c", config], check=True,
-               timeout=30, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-               stderr=subprocess.DEVNULL)
-for _ in range(100):  # bounded: 10 s for it to listen
-    try:
-        socket.create_connection(("127.0.0.1", port), timeout=1).close()
-        break
-    except OSError:
-        time.sleep(0.1)
+                        os.path.join(applications, sub, name))
+dovecot.folder_path("")
+dovecot.run()
 
 
 def stop_dovecot():
-    subprocess.run(start + [DOVECOT, "-c", config, "stop"], timeout=30,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    dovecot.stop()
 
 
 def unseen():
