@@ -2,8 +2,10 @@
 // it notes every call it gets (one line each, in RECORD), and the test
 // drives it through example.velmoran.Test at /test: Invoke(ACTION) sends
 // ActionInvoked for the last notification, Close() sends NotificationClosed.
-// With --silent it takes every call and never answers one.
-// Usage: fake_notifications RECORD [--silent]
+// With --silent it takes every call and never answers one; with --early
+// ACTION it sends ActionInvoked(ACTION) for a notification before its reply
+// to Notify, as a click just after the notification shows can come.
+// Usage: fake_notifications RECORD [--silent | --early ACTION]
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -42,7 +44,7 @@ class Notifications : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 public:
-    explicit Notifications(bool silent) : silent_(silent) {}
+    Notifications(bool silent, QString early) : silent_(silent), early_(std::move(early)) {}
 
 public slots:
     QStringList GetCapabilities()
@@ -67,6 +69,8 @@ public slots:
                    .arg(QString(body).replace(u'\n', QStringLiteral("\\n"))));
         if (silent_)
             setDelayedReply(true);
+        else if (!early_.isEmpty() && replacesId == 0)
+            Emit("ActionInvoked", {NotificationId, early_}); // on the bus before the reply
         return NotificationId;
     }
     void CloseNotification(uint id)
@@ -77,6 +81,7 @@ public slots:
 
 private:
     bool silent_;
+    QString early_;
 };
 
 class TestControl : public QObject {
@@ -94,7 +99,9 @@ int main(int argc, char* argv[])
         return 2;
     recordPath = QString::fromLocal8Bit(argv[1]);
     const bool silent = argc > 2 && QByteArray(argv[2]) == "--silent";
-    Notifications notifications(silent);
+    const QString early =
+        argc > 3 && QByteArray(argv[2]) == "--early" ? QString::fromLocal8Bit(argv[3]) : QString();
+    Notifications notifications(silent, early);
     TestControl control;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &notifications,

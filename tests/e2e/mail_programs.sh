@@ -5,7 +5,8 @@
 # emaildefaults, Xfce's helpers.rc, GNOME's and no desktop's mimeapps.list):
 # "Attach" starts that program once, with one attachment (the private copy,
 # its sha256 that of the written file at the moment of the call), or, where
-# it cannot attach, without one, and the notification says so. Stand-ins
+# it cannot attach, without one, and the notification says so; and a click
+# the server sends before its reply to Notify. Stand-ins
 # note their arguments and what they were given; no real mail program runs.
 # Usage: mail_programs.sh VELMORAN_NOTICE FAKE_NOTIFICATIONS ADDRESS
 set -euo pipefail
@@ -160,3 +161,23 @@ for desktop in KDE XFCE GNOME none; do
     done
 done
 pass "$cases desktop and mail program pairs: the right command line, one attachment where it attaches, attach by hand where not"
+
+# --- A click that comes before the server's reply to Notify (the server
+# sends it first): served once the reply comes. ---
+kill "$server_pid"
+wait "$server_pid" 2>/dev/null || true
+rm -rf "$calls" "$scratch/record"
+"$fake" "$scratch/record" --early default >"$scratch/server.log" 2>&1 &
+server_pid=$!
+for _ in $(seq 50); do grep -q ready "$scratch/record" 2>/dev/null && break; sleep 0.1; done
+set_desktop GNOME claws-mail claws-mail.desktop
+printf 'an early click\n' >"$file"
+read -r device inode < <(stat -c '%d %i' "$file")
+env PATH="$scratch/bin:$PATH" STAND_IN_CALLS="$calls" XDG_CURRENT_DESKTOP=GNOME \
+    "$notice" "$file" "$device" "$inode" >"$scratch/helper.log" 2>&1 &
+helper_pid=$!
+for _ in $(seq 50); do [ -s "$calls/claws-mail.args" ] && break; sleep 0.1; done
+[ -s "$calls/claws-mail.args" ] || fail "a click before the Notify reply was lost"
+read -r given _ <"$calls/claws-mail.files"
+[ "$given" = "$(sha256sum "$file" | cut -d' ' -f1)" ] || fail "early click: not the written file"
+pass "a click that comes before the Notify reply attaches"
