@@ -22,7 +22,7 @@ TEST_PACKAGES := libgtest-dev python3 libx11-dev libxext-dev \
             desktop-file-utils appstream lintian devscripts man-db groff-base \
             pulseaudio clang-format clang libclang-rt-14-dev \
             dbus dunst xdg-desktop-portal xdg-desktop-portal-gtk \
-            python3-openpyxl libreoffice-calc-nogui thunderbird dovecot-imapd openssl
+            python3-openpyxl libreoffice-calc-nogui thunderbird dovecot-imapd openssl tmux
 
 # Listening to a tune after `make resources`.
 RESOURCE_PACKAGES := openmpt123

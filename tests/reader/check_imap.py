@@ -131,6 +131,40 @@ try:
     os.unlink(netrc)
     print("ok: the password from ~/.netrc")
 
+    # The prompt on a terminal (tmux's), without echo.
+    if shutil.which("tmux"):
+        socket_path = os.path.join(scratch, "tmux.sock")
+        done_flag = os.path.join(scratch, "prompted.done")
+        prompted_out = os.path.join(scratch, "prompted.json")
+        shell = (f"env -i PATH=/usr/bin:/bin HOME={home} XDG_CACHE_HOME={scratch}/prompt-cache "
+                 f"{READER} --json --cacert {cert} {URL} > {prompted_out} 2>/dev/null; "
+                 f"touch {done_flag}; sleep 30")
+        tmux = ["tmux", "-S", socket_path, "-f", "/dev/null"]
+        subprocess.run(tmux + ["new-session", "-d", "-x", "160", "-y", "20", shell],
+                       check=True, timeout=30, env={**env, "TERM": "xterm"})
+        screen = ""
+        try:
+            for _ in range(100):  # bounded: 10 s for the prompt
+                screen = subprocess.run(tmux + ["capture-pane", "-p"], capture_output=True,
+                                        text=True, timeout=10).stdout
+                if "Password for group@localhost:" in screen:
+                    break
+                time.sleep(0.1)
+            subprocess.run(tmux + ["send-keys", "secret", "Enter"], check=True, timeout=10)
+            for _ in range(300):  # bounded: 30 s for the run
+                if os.path.exists(done_flag):
+                    break
+                time.sleep(0.1)
+            screen = subprocess.run(tmux + ["capture-pane", "-p"], capture_output=True,
+                                    text=True, timeout=10).stdout
+        finally:
+            subprocess.run(tmux + ["kill-server"], timeout=10, capture_output=True)
+        with open(prompted_out) as f:
+            prompted = f.read().splitlines()
+        check("Password for group@localhost:" in screen and "secret" not in screen and
+              len(prompted) == len(records), f"prompt: {len(prompted)} records, screen:\n{screen}")
+        print("ok: the password typed at the prompt, not echoed")
+
     for case, args, says in (
             ("a wrong password", ["--cacert", cert, "--password-command", "echo wrong", URL],
              "refused the login"),
