@@ -556,7 +556,7 @@ QString SavedNotice::shownPath() const
 QString SavedNotice::composerBody() const
 {
     return NoticeString(NoticeText::ComposerBody)
-        .arg(ShownPath(subject_.file.path(), subject_.home));
+        .arg(ShownPath(subject_.file.path(), subject_.home, false));
 }
 
 MailDraft SavedNotice::draft(bool attached) const

@@ -69,7 +69,7 @@ std::string HelpText()
            " KiB (a Subject, say) is cut there, with a note. An application\n"
            "file takes up to about eight times its size in memory; one that does not\n"
            "fit is named, and the others are still read. Characters that would act on a\n"
-           "terminal are shown escaped (\\xHH, \\uHHHH).\n"
+           "terminal are shown escaped (\\xHH for each byte, the backslash as \\x5C).\n"
            "\n"
            "Exit status: 0 when every file was read and at least one application found,\n"
            "1 when any could not be or none was found, 2 for a usage error or a refused\n"

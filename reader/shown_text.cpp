@@ -4,50 +4,19 @@
 
 #include <cstdio>
 
+#include "terminal_text.h"
 #include "text_lines.h"
-
-namespace {
-
-void AppendShown(std::string& shown, QStringView text, char16_t keep, bool backslash)
-{
-    AppendEscaped(
-        shown, text,
-        [keep, backslash](char16_t c) {
-            return (keep == 0 || c != keep) && ((backslash && c == u'\\') || ActsOnTerminal(c));
-        },
-        [](std::string& out, char16_t c) {
-            char escaped[8];
-            if (c < 0x80)
-                std::snprintf(escaped, sizeof escaped, "\\x%02X", unsigned(c));
-            else
-                std::snprintf(escaped, sizeof escaped, "\\u%04X", unsigned(c));
-            out += escaped;
-        });
-}
-
-void AppendByte(std::string& out, char byte)
-{
-    char escaped[8];
-    std::snprintf(escaped, sizeof escaped, "\\x%02X", unsigned(static_cast<unsigned char>(byte)));
-    out += escaped;
-}
-
-} // namespace
 
 std::string ShownText(const QString& text)
 {
-    std::string shown;
-    shown.reserve(std::size_t(text.size()));
-    AppendShown(shown, text, 0, true);
-    return shown;
+    const QByteArray utf8 = text.toUtf8();
+    return TerminalText(std::string_view(utf8.constData(), std::size_t(utf8.size())));
 }
 
 std::string CellText(const QString& text, char16_t keep)
 {
-    std::string shown;
-    shown.reserve(std::size_t(text.size()));
-    AppendShown(shown, text, keep, false);
-    return shown;
+    const QByteArray utf8 = text.toUtf8();
+    return TerminalText(std::string_view(utf8.constData(), std::size_t(utf8.size())), keep, false);
 }
 
 QString NameText(std::string_view bytes)
@@ -70,13 +39,5 @@ std::string ShownName(std::string_view bytes)
 {
     // From the bytes, not from NameText: a byte that is not UTF-8 and a
     // backslash of the name's own are escaped alike, so never confused.
-    QByteArrayView rest(bytes.data(), qsizetype(bytes.size()));
-    std::string shown;
-    for (qsizetype bad = FirstInvalidUtf8(rest); bad >= 0; bad = FirstInvalidUtf8(rest)) {
-        AppendShown(shown, QString::fromUtf8(rest.first(bad)), 0, true);
-        AppendByte(shown, rest[bad]);
-        rest = rest.sliced(bad + 1);
-    }
-    AppendShown(shown, QString::fromUtf8(rest), 0, true);
-    return shown;
+    return TerminalText(bytes);
 }

@@ -7,20 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "terminal_text.h"
+
 // What reaches a terminal: nothing an applicant, a sender or a file name
 // controls may act on it as a control.
-
-// Whether a character would act on a terminal or on a tool's idea of lines:
-// C0, DEL, C1, the bidirectional controls, zero-width characters, the line
-// and paragraph separators and the byte order mark.
-inline bool ActsOnTerminal(char32_t c)
-{
-    if (c >= 0x20 && c < 0x7F)
-        return false; // most of any text: checked first
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || (c >= 0x200B && c <= 0x200F) ||
-           (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x2069) || c == 0xFEFF ||
-           (c >= 0xFFF9 && c <= 0xFFFB);
-}
 
 // Appends text as UTF-8, each character `escapes(c)` picks written by
 // `escape(out, c)` instead. The text between picks is converted in one go;
@@ -46,9 +36,9 @@ void AppendEscaped(std::string& out, QStringView text, const Escapes& escapes, c
     appendRun(text.sliced(start));
 }
 
-// The text for a terminal, each such character shown as \xHH (below
-// U+0080) or \uHHHH, and the backslash as \x5C, so that no text passes for
-// another's escape.
+// The text for a terminal, as TerminalText shows its UTF-8: each character
+// that acts on one as \xHH for each of its bytes, the backslash as \x5C, so
+// that no text passes for another's escape.
 std::string ShownText(const QString& text);
 
 // The text for a spreadsheet's cell: each such character but `keep` (a line

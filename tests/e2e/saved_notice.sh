@@ -211,7 +211,7 @@ case "$notify" in
     *) fail "the notification's actions: $notify" ;;
 esac
 case "$notify" in
-    *"body=$fsi${file%%$'\033'*}\\x1b]0;owned\\x07\\x1b[2J\\x0anext/velmoran.app$pdi\\nE-mail it to $address."*) ;;
+    *"body=$fsi${file%%$'\033'*}\\x1B]0;owned\\x07\\x1B[2J\\x0Anext/velmoran.app$pdi\\nE-mail it to $address."*) ;;
     *) fail "the notification's body: $notify" ;;
 esac
 helper=$(pgrep -f "$scratch/prog/velmoran-notice") || fail "no helper serves the notification's actions"

@@ -180,7 +180,7 @@ void TestSavedNotice::notificationText_data()
         << Isolated("~/x/velmoran.app") + "\nE-mail it to " + address + '.';
     QTest::newRow("control characters shown escaped")
         << QByteArray("t\x1b]0;owned\x07") << QStringList{"actions"}
-        << Isolated("~/t\\x1b]0;owned\\x07/velmoran.app") + "\nE-mail it to " + address + '.';
+        << Isolated("~/t\\x1B]0;owned\\x07/velmoran.app") + "\nE-mail it to " + address + '.';
 }
 
 void TestSavedNotice::notificationText()
@@ -677,7 +677,7 @@ void TestSavedNotice::rightToLeftFolderIsolated()
     run.shown();
     const QString body = run.notify().value(4).toString();
     QVERIFY2(body.startsWith(Isolated(QStringLiteral("~/") + QString::fromUtf8(arabic) +
-                                      QStringLiteral(" \\ x/velmoran.app"))),
+                                      QStringLiteral(" \\x5C x/velmoran.app"))),
              qPrintable(body));
     run.action(QStringLiteral("attach"));
     const QList<QByteArray> arguments = run.tools.started.at(0).arguments;
@@ -846,13 +846,18 @@ void TestSavedNotice::printablePath_data()
     QTest::newRow("UTF-8 letters")
         << QByteArray("/Zo\xc3\xab/\xe2\x82\xac") << QByteArray("/Zo\xc3\xab/\xe2\x82\xac");
     QTest::newRow("title, clear and newline")
-        << QByteArray("/\x1b]0;t\x07\x1b[2J\nx") << QByteArray("/\\x1b]0;t\\x07\\x1b[2J\\x0ax");
+        << QByteArray("/\x1b]0;t\x07\x1b[2J\nx") << QByteArray("/\\x1B]0;t\\x07\\x1B[2J\\x0Ax");
     QTest::newRow("DEL and C1") << QByteArray("/a\x7f\xc2\x9b"
                                               "b")
-                                << QByteArray("/a\\x7f\\xc2\\x9bb");
-    QTest::newRow("not UTF-8") << QByteArray("/bad\xff\xfe") << QByteArray("/bad\\xff\\xfe");
-    QTest::newRow("a cut sequence") << QByteArray("/a\xc3") << QByteArray("/a\\xc3");
-    QTest::newRow("backslash") << QByteArray("/a\\x41") << QByteArray("/a\\x5cx41");
+                                << QByteArray("/a\\x7F\\xC2\\x9Bb");
+    QTest::newRow("not UTF-8") << QByteArray("/bad\xff\xfe") << QByteArray("/bad\\xFF\\xFE");
+    QTest::newRow("a cut sequence") << QByteArray("/a\xc3") << QByteArray("/a\\xC3");
+    QTest::newRow("backslash") << QByteArray("/a\\x41") << QByteArray("/a\\x5Cx41");
+    QTest::newRow("a bidirectional override")
+        << QByteArray("/a\xe2\x80\xae.ppa") << QByteArray("/a\\xE2\\x80\\xAE.ppa");
+    QTest::newRow("a zero-width space") << QByteArray("/a\xe2\x80\x8b"
+                                                      "b")
+                                        << QByteArray("/a\\xE2\\x80\\x8Bb");
 }
 
 void TestSavedNotice::printablePath()

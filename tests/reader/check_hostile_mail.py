@@ -170,8 +170,8 @@ check(b"\x1b" not in out and b"\xc2\x9b" not in out, "--json holds a raw control
 status, out, err = read(box)
 text = out.decode("utf-8")
 check(not controls_in(text), f"plain output holds controls: {controls_in(text)[:5]}")
-check("Hi \\x1B]0;pwned\\x07 \\x1B[2J \\u009B31m" in text, "plain: the subject not escaped")
-check("(evil\\x1B]0;x\\x07\\x1B[31m\\u009B.app)" in text, "plain: the file name not escaped")
+check("Hi \\x1B]0;pwned\\x07 \\x1B[2J \\xC2\\x9B31m" in text, "plain: the subject not escaped")
+check("(evil\\x1B]0;x\\x07\\x1B[31m\\xC2\\x9B.app)" in text, "plain: the file name not escaped")
 print(f"ok: {len(cases)} hostile messages among {len(goods)} good ones: every good one read, "
       "clear lines, controls escaped, under a 1 GiB address-space limit")
 

@@ -186,7 +186,7 @@ for box in ("inbox.mbox", "Maildir"):
 status, out, err = read("inbox.mbox", cwd=CORPUS)
 text = out.decode("utf-8")
 check(no_terminal_controls(text), "plain: a control character reaches the terminal")
-check("(evil\\x1B]0;pwned\\x07\\x1B[31m\u00c2\\u009Bx.app)" in text, "plain: the hostile name not "
+check("(evil\\x1B]0;pwned\\x07\\x1B[31m\u00c2\\xC2\\x9Bx.app)" in text, "plain: the hostile name not "
                                                                 "shown escaped")
 check(text.count("\nFrom    ") == 7 and text.count("\nMessage-ID  ") == 7,
       "plain: not every block has the mail's head")

@@ -152,9 +152,9 @@ void TestOutputEscaping::shownText_data()
     QTest::newRow("LF") << Text(u"a\nb") << QByteArray("a\\x0Ab");
     QTest::newRow("ESC sequence") << Text(u"\x1B[2J") << QByteArray("\\x1B[2J");
     QTest::newRow("DEL") << Text(u"\x7F") << QByteArray("\\x7F");
-    QTest::newRow("U+009F") << Text(u"a\u009Fb") << QByteArray("a\\u009Fb");
-    QTest::newRow("U+202E") << Text(u"\u202Eevil") << QByteArray("\\u202Eevil");
-    QTest::newRow("U+2069") << Text(u"\u2069") << QByteArray("\\u2069");
+    QTest::newRow("U+009F") << Text(u"a\u009Fb") << QByteArray("a\\xC2\\x9Fb");
+    QTest::newRow("U+202E") << Text(u"\u202Eevil") << QByteArray("\\xE2\\x80\\xAEevil");
+    QTest::newRow("U+2069") << Text(u"\u2069") << QByteArray("\\xE2\\x81\\xA9");
     QTest::newRow("backslash") << Text(u"a\\b") << QByteArray("a\\x5Cb");
     QTest::newRow("letters kept") << Text(u"Zephyr \u00E9") << QByteArray("Zephyr \xC3\xA9");
     QTest::newRow("a surrogate pair kept") << Text(u"\U0001F3B5") << QByteArray("\xF0\x9F\x8E\xB5");
@@ -174,8 +174,8 @@ void TestOutputEscaping::shownApart_data()
     QTest::addColumn<QString>("one");
     QTest::addColumn<QString>("other");
     QTest::newRow("ESC and its spelling") << Text(u"\x1B") << Text(u"\\x1B");
-    QTest::newRow("U+009F and its spelling") << Text(u"\u009F") << Text(u"\\u009F");
-    QTest::newRow("U+202E and its spelling") << Text(u"\u202E") << Text(u"\\u202E");
+    QTest::newRow("U+009F and its spelling") << Text(u"\u009F") << Text(u"\\xC2\\x9F");
+    QTest::newRow("U+202E and its spelling") << Text(u"\u202E") << Text(u"\\xE2\\x80\\xAE");
     QTest::newRow("a backslash and its escape") << Text(u"\\") << Text(u"\\x5C");
 }
 
@@ -197,7 +197,7 @@ void TestOutputEscaping::shownName_data()
     QTest::newRow("the spelling of that byte")
         << QByteArray("bad\\xFF.app") << QByteArray("bad\\x5CxFF.app");
     QTest::newRow("a control") << QByteArray("a\x1B.app") << QByteArray("a\\x1B.app");
-    QTest::newRow("U+009F") << QByteArray("a\xC2\x9F.app") << QByteArray("a\\u009F.app");
+    QTest::newRow("U+009F") << QByteArray("a\xC2\x9F.app") << QByteArray("a\\xC2\\x9F.app");
 }
 
 void TestOutputEscaping::shownName()

@@ -297,7 +297,7 @@ void TestReaderRun::namesShownSafely()
     QCOMPARE(ran.err, folder + "bad\\xFF.app: cannot read: No such file or directory\n" + folder +
                           "bad\\xFE.app: cannot read: No such file or directory\n");
     ran = Run({c1}, OutputFormat::Plain);
-    QVERIFY(ran.out.starts_with("==> " + folder + "c\\u009B1m.app <==\n"));
+    QVERIFY(ran.out.starts_with("==> " + folder + "c\\xC2\\x9B1m.app <==\n"));
 }
 
 // A re-encoded file holding what the writer never writes: read, and the
@@ -316,7 +316,7 @@ void TestReaderRun::unwritableCharactersEscaped()
              ran.out.c_str());
     QVERIFY(ran.err.find("U+202E, U+2028") != std::string::npos);
     ran = Run({Std(file)}, OutputFormat::Plain);
-    QVERIFY(ran.out.find("Ze\\u202Eph\\u2028yr \xC3\xA9\n") != std::string::npos);
+    QVERIFY(ran.out.find("Ze\\xE2\\x80\\xAEph\\xE2\\x80\\xA8yr \xC3\xA9\n") != std::string::npos);
     QVERIFY(ran.out.find("\xE2\x80\xAE") == std::string::npos);
 }
 
