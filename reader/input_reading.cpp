@@ -181,10 +181,16 @@ void InputReading::readMessages(const std::string& path, const QString& name, in
             notes_.note(ShownText(where) + ": " + ShownText(message.notes.join(u"; ")));
         QString owner; // whom the attachments are saved for: the first applicant
         for (const MailPart& part : message.parts) {
-            const QString nickname = readApplication(
-                part.bytes, name, MailOrigin(message, part, where), part.notes, message.time);
-            if (owner.isEmpty())
-                owner = nickname;
+            // Running out of memory on one part costs only it.
+            try {
+                const QString nickname = readApplication(
+                    part.bytes, name, MailOrigin(message, part, where), part.notes, message.time);
+                if (owner.isEmpty())
+                    owner = nickname;
+            } catch (const std::bad_alloc&) {
+                notes_.fail(ShownText(MailOrigin(message, part, where).source) +
+                            ": not enough memory to read it; passed by");
+            }
         }
         if (message.parts.empty() && !message.attachments.empty()) {
             // A ZIP that came apart from its application is named, not passed over.

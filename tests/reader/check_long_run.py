@@ -3,7 +3,8 @@
 corpus. On a terminal (a pty as stderr) it shows one progress line,
 rewritten in place; with --quiet, or with stderr not a terminal, none.
 --latest's peak memory (from wait4) near that of a plain run. A 25 MB
-Subject under a 1 GiB limit. SIGINT or
+Subject under a 1 GiB limit; a part that does not fit under 256 MiB named,
+the messages after it read. SIGINT or
 SIGTERM in the middle: exit 130, a line saying how far it got,
 every JSON line on stdout whole, an earlier workbook as it was and nothing
 left beside it, nothing written for --latest.
@@ -169,6 +170,45 @@ check("message 2: header field Subject over 64 KiB as sent: cut there" in err,
       f"25 MB Subject: no note: {err[-300:]!r}")
 print("ok: a 25 MB Subject of 12.5 million words under a 1 GiB limit is cut with a note, "
       "the messages around it read")
+
+# --- A message whose application does not fit in memory (60 MB of free
+# text, some eight times that to read) between two good ones, under a
+# 256 MiB limit: that part named, the messages after it still read. ---
+if "ASAN_OPTIONS" in os.environ:
+    print("skipped under AddressSanitizer: the out-of-memory run needs an address-space limit")
+else:
+    with open(os.path.join(CORPUS, "Maildir", "new", "0005.corpus.example"), "rb") as f:
+        corpus_app = next(p.get_payload(decode=True) for p in
+                          __import__("email").message_from_binary_file(f).walk()
+                          if p.get_filename())
+    lines = corpus_app.replace(b"\r\n", b"\n").split(b"\n")
+    if lines[-1] == b"":
+        lines.pop()
+    huge_app = b"\n".join(lines[:69] + [b"       x"] * 6_700_000 + lines[-12:]) + b"\n"
+    huge = (b"From ann@example.org Mon Dec 14 21:33:41 2026\nFrom: ann@example.org\n"
+            b"Subject: huge\nDate: Mon, 14 Dec 2026 21:33:41 +0000\n"
+            b"Message-ID: <huge@example.org>\nMIME-Version: 1.0\n"
+            b"Content-Type: multipart/mixed; boundary=B\n\n--B\nContent-Type: text/plain\n\nhi\n"
+            b"--B\nContent-Type: application/octet-stream\n"
+            b"Content-Disposition: attachment; filename=huge.app\n"
+            b"Content-Transfer-Encoding: 8bit\n\n" + huge_app + b"--B--\n")
+    oom = os.path.join(scratch, "oom.mbox")
+    with open(oom, "wb") as f:
+        f.write(messages[3] + b"\n" + huge + b"\n" + messages[4] + b"\n")
+
+    def quarter_gibibyte():
+        resource.setrlimit(resource.RLIMIT_AS, (256 << 20, 256 << 20))
+
+    done = subprocess.run([READER, "--json", oom], capture_output=True, timeout=300,
+                          preexec_fn=quarter_gibibyte)
+    err = done.stderr.decode("utf-8", "replace")
+    sources = [json.loads(line)["source"] for line in done.stdout.decode("utf-8").splitlines()]
+    check(done.returncode == 1 and len(sources) == 2 and ", message 3, " in sources[-1],
+          f"out of memory in a message: exit {done.returncode}, read {sources}, {err[-300:]!r}")
+    check("message 2, part 2 (huge.app): not enough memory to read it; passed by" in err,
+          f"out of memory in a message: not named: {err[-300:]!r}")
+    print("ok: a message's application that does not fit in memory is named, the messages "
+          "after it read")
 
 # --- SIGINT and SIGTERM in the middle. ---
 for sig in (signal.SIGINT, signal.SIGTERM):
