@@ -131,6 +131,14 @@ bool IsDirectory(const std::string& path)
     return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+std::pair<std::uint64_t, std::uint64_t> DirectoryIdentity(const std::string& path)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return {0, 0};
+    return {std::uint64_t(status.st_dev), std::uint64_t(status.st_ino)};
+}
+
 bool IsMaildir(const std::string& path)
 {
     const std::string folder = WithSlash(path);

@@ -65,6 +65,10 @@ bool IsMaildir(const std::string& path);
 // Whether `path` names a directory (after symbolic links).
 bool IsDirectory(const std::string& path);
 
+// What tells one directory from another (device and inode, after symbolic
+// links), so that a folder reached twice is read once; 0, 0 when unknown.
+std::pair<std::uint64_t, std::uint64_t> DirectoryIdentity(const std::string& path);
+
 // A regular file opened for reading: looked at before it is opened (opening
 // a FIFO or a device may block or do something of its own), opened without
 // blocking and looked at again once open.

@@ -55,6 +55,8 @@ void InputReading::readArgument(const std::string& argument, int depth)
 {
     if (depth == 0 && IsImapUrl(argument))
         return readServer(argument);
+    if (const auto identity = DirectoryIdentity(argument); depth == 0 && identity.second != 0)
+        foldersRead_.insert(identity);
     const ArgumentFiles files = FilesOf(argument);
     if (!files.problem.empty()) {
         notes_.fail(ShownName(argument) + ": " + files.problem);
@@ -94,6 +96,10 @@ void InputReading::readArgument(const std::string& argument, int depth)
 
 void InputReading::readFolder(const std::string& folder, int depth)
 {
+    // A folder a link leads back to, or one reached twice, is read once.
+    if (const auto identity = DirectoryIdentity(folder);
+        identity.second != 0 && !foldersRead_.insert(identity).second)
+        return;
     // A tree of folders ends somewhere, even one that links back to itself.
     constexpr int MaxFolderDepth = 32;
     if (depth >= MaxFolderDepth)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "mail_messages.h"
 #include "read_command_line.h"
@@ -56,4 +59,5 @@ private:
     bool verbose_;
     const AttachmentFolder* attachments_;
     ServerOptions server_;
+    std::set<std::pair<std::uint64_t, std::uint64_t>> foldersRead_; // by DirectoryIdentity
 };

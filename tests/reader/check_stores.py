@@ -194,6 +194,7 @@ def case_stores(scratch):
     wheres = maildir(tree, MESSAGES, [0, 1])
     wheres.update(maildir(os.path.join(tree, ".Applications"), MESSAGES, [2, 3, 4]))
     wheres.update(maildir(os.path.join(tree, ".Applications.2026"), MESSAGES, [5, 6]))
+    os.symlink(".", os.path.join(tree, ".Loop"))  # a link back to the root: read once
     for name in ("dovecot-uidlist", "subscriptions", ".Applications/maildirfolder",
                  ".Applications/dovecot-uidlist", ".Applications.2026/maildirfolder"):
         write(os.path.join(tree, name), b"3 V1 N1\n")
