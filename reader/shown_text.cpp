@@ -23,16 +23,22 @@ QString NameText(std::string_view bytes)
 {
     QByteArrayView rest(bytes.data(), qsizetype(bytes.size()));
     QString text;
-    // Each well-formed piece as it is, then the one byte that ends it escaped.
+    // A well-formed piece as it is but its backslashes, which are escaped
+    // like a byte that is not UTF-8: a name that spells \xFF and one that
+    // holds the byte stay apart.
+    const auto piece = [&text](QByteArrayView utf8) {
+        text += QString::fromUtf8(utf8).replace(u'\\', QStringLiteral("\\x5C"));
+    };
     for (qsizetype bad = FirstInvalidUtf8(rest); bad >= 0; bad = FirstInvalidUtf8(rest)) {
-        text += QString::fromUtf8(rest.first(bad));
+        piece(rest.first(bad));
         char escaped[8];
         std::snprintf(escaped, sizeof escaped, "\\x%02X",
                       unsigned(static_cast<unsigned char>(rest[bad])));
         text += QLatin1StringView(escaped);
         rest = rest.sliced(bad + 1);
     }
-    return text + QString::fromUtf8(rest);
+    piece(rest);
+    return text;
 }
 
 std::string ShownName(std::string_view bytes)

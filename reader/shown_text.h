@@ -47,7 +47,8 @@ std::string ShownText(const QString& text);
 std::string CellText(const QString& text, char16_t keep);
 
 // A file's name as bytes, made text: UTF-8 where it is UTF-8, each other
-// byte as \xHH, so that two names that differ in a byte stay different.
+// byte and the backslash as \xHH, so that two names that differ in a byte
+// stay different, and a name that spells an escape is not taken for one.
 QString NameText(std::string_view bytes);
 
 // A name for stderr or a terminal: as ShownText shows it, each byte that is
