@@ -299,7 +299,10 @@ void SavedNotice::mailByHand()
 {
     const MailClient& client = *subject_.client;
     if (!seams_.tools.start(ComposeCommand(client, draft(false)), [](int) {})) {
-        followUp(NoticeString(NoticeText::NoMailProgram).arg(shownPath(), subject_.address));
+        // Not there (removed since it was set): the desktop's way.
+        routes_ = {Route::Tool, Route::Portal};
+        showAsked();
+        nextMailRoute();
         return;
     }
     ++attempt_;

@@ -162,6 +162,27 @@ for desktop in KDE XFCE GNOME none; do
 done
 pass "$cases desktop and mail program pairs: the right command line, one attachment where it attaches, attach by hand where not"
 
+# --- The mail program set is no longer installed: the desktop's way
+# (xdg-email), once. ---
+rm -rf "$calls" "$scratch/record"
+printf '[Desktop Entry]\nType=Application\nName=Gone\nExec=gone-mail %%u\nMimeType=x-scheme-handler/mailto;\n' \
+    >"$share/applications/gone-mail.desktop"
+set_desktop GNOME gone-mail gone-mail.desktop
+read -r device inode < <(stat -c '%d %i' "$file")
+env PATH="$scratch/bin:$PATH" STAND_IN_CALLS="$calls" XDG_CURRENT_DESKTOP=GNOME \
+    "$notice" "$file" "$device" "$inode" >"$scratch/helper.log" 2>&1 &
+helper_pid=$!
+for _ in $(seq 50); do grep -q '^Notify' "$scratch/record" 2>/dev/null && break; sleep 0.1; done
+dbus-send --session --print-reply --dest=org.freedesktop.Notifications /test \
+    example.velmoran.Test.Invoke string:attach >/dev/null
+for _ in $(seq 50); do [ -s "$calls/xdg-email.args" ] && break; sleep 0.1; done
+[ "$(grep -c -- --utf8 "$calls/xdg-email.args" 2>/dev/null)" = 1 ] || fail "a removed mail program: xdg-email did not run once"
+[ "$(wc -l <"$calls/xdg-email.files")" -eq 1 ] || fail "a removed mail program: not one attachment for xdg-email"
+for _ in $(seq 50); do kill -0 "$helper_pid" 2>/dev/null || break; sleep 0.1; done
+wait "$helper_pid" 2>/dev/null || true
+helper_pid=""
+pass "a mail program set but no longer installed: xdg-email, once"
+
 # --- A click that comes before the server's reply to Notify (the server
 # sends it first): served once the reply comes. ---
 kill "$server_pid"

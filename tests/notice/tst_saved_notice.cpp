@@ -562,6 +562,9 @@ void TestSavedNotice::knownMailProgram_data()
     QTest::newRow("an unknown program")
         << int(MailClientKind::Unknown) << true << "Attach the file by hand" << QByteArray("mail")
         << false << true;
+    QTest::newRow("a browser set but removed: xdg-email")
+        << int(MailClientKind::WebBrowser) << false << "" << QByteArray("xdg-email") << true
+        << false;
     QTest::newRow("Thunderbird set but removed: xdg-email")
         << int(MailClientKind::Thunderbird) << false << "" << QByteArray("xdg-email") << true
         << false;
