@@ -13,6 +13,7 @@
 #include "bounded_head.h"
 #include "flowed_text.h"
 #include "input_files.h"
+#include "rfc2231_name.h"
 
 namespace {
 
@@ -37,6 +38,24 @@ void StartMime()
 QString Text(const char* utf8)
 {
     return utf8 ? QString::fromUtf8(utf8) : QString();
+}
+
+// A part's file name as GMime decodes it, or, where its RFC 2231 form
+// decodes to a NUL (which GMime's C strings end at), that form whole.
+QString FileName(GMimePart* part)
+{
+    const QString name = Text(g_mime_part_get_filename(part));
+    GMimeHeaderList* headers = g_mime_object_get_header_list(GMIME_OBJECT(part));
+    for (const auto& [header, parameter] :
+         {std::pair{"Content-Disposition", "filename"}, std::pair{"Content-Type", "name"}}) {
+        GMimeHeader* field = headers ? g_mime_header_list_get_header(headers, header) : nullptr;
+        const char* raw = field ? g_mime_header_get_raw_value(field) : nullptr;
+        if (!raw)
+            continue;
+        if (const auto whole = Rfc2231Value(raw, parameter); whole && whole->contains(QChar(0)))
+            return *whole;
+    }
+    return name;
 }
 
 bool IsOneOf(const char* value, std::initializer_list<const char*> names)
@@ -83,7 +102,7 @@ std::optional<MailPart> ApplicationPart(GMimePart* part, int number)
         found.notes << QStringLiteral(
                            "labelled charset=%1, but its bytes are not: read as they are")
                            .arg(QString::fromLatin1(charset));
-    found.name = Text(g_mime_part_get_filename(part));
+    found.name = FileName(part);
     return found;
 }
 
@@ -143,7 +162,7 @@ bool IsAttachment(GMimePart* part)
 Attachment AttachmentOf(GMimePart* part)
 {
     Attachment attachment;
-    attachment.name = Text(g_mime_part_get_filename(part));
+    attachment.name = FileName(part);
     attachment.size = DecodedSize(part);
     GMimeContentType* type = g_mime_object_get_content_type(GMIME_OBJECT(part));
     const std::unique_ptr<gchar, CharsFree> mime(type ? g_mime_content_type_get_mime_type(type)

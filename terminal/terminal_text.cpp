@@ -52,13 +52,14 @@ Sequence SequenceAt(std::string_view bytes, std::size_t at)
 
 std::string TerminalText(std::string_view bytes, char32_t keep, bool backslash)
 {
+    const auto kept = [keep](char32_t c) { return keep != 0 && c == keep; };
     std::string out;
     out.reserve(bytes.size());
     for (std::size_t at = 0; at < bytes.size();) {
         const auto byte = static_cast<unsigned char>(bytes[at]);
         if (byte < 0x80) {
             const bool escaped =
-                (byte == '\\' && backslash) || (ActsOnTerminal(byte) && byte != keep);
+                (byte == '\\' && backslash) || (ActsOnTerminal(byte) && !kept(byte));
             if (escaped)
                 AppendByte(out, byte);
             else
@@ -72,7 +73,7 @@ std::string TerminalText(std::string_view bytes, char32_t keep, bool backslash)
             ++at;
             continue;
         }
-        if (ActsOnTerminal(sequence.character) && sequence.character != keep) {
+        if (ActsOnTerminal(sequence.character) && !kept(sequence.character)) {
             for (std::size_t i = 0; i < sequence.length; ++i)
                 AppendByte(out, static_cast<unsigned char>(bytes[at + i]));
         } else {

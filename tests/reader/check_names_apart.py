@@ -68,6 +68,25 @@ with tempfile.TemporaryDirectory() as scratch:
     print(f"ok: a name spelling \\xFF and one holding the byte apart: JSON {paths}, the block "
           f"{heads}, the note {note}")
 
+# --- An RFC 2231 file name with %00: escaped, not cut at the NUL. ---
+with tempfile.TemporaryDirectory() as scratch:
+    import base64
+    mail = os.path.join(scratch, "nul.eml")
+    with open(mail, "wb") as f:
+        f.write(b"From: ann@example.org\nTo: apply@velmoran.example\nSubject: nul\n"
+                b"Date: Mon, 14 Dec 2026 21:33:41 +0000\nMessage-ID: <nul@example.org>\n"
+                b"MIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=B\n\n--B\n"
+                b"Content-Type: text/plain\n\nhi\n--B\nContent-Type: application/octet-stream\n"
+                b"Content-Disposition: attachment; filename*=utf-8''evil%00.exe%20velmoran.app\n"
+                b"Content-Transfer-Encoding: base64\n\n" + base64.encodebytes(app) + b"--B--\n")
+    status, out, err = read("--json", mail)
+    source = json.loads(out)["source"] if status == 0 else ""
+    check(source.endswith("(evil\x00.exe velmoran.app)"), f"%00: --json source {source!r}")
+    status, out, err = read(mail)
+    check(b"(evil\\x00.exe velmoran.app)" in out and b"\0" not in out,
+          f"%00: the block {out[-200:]!r}")
+    print("ok: a file name's %00 is kept and shown escaped, not cut")
+
 if failures:
     print(f"{len(failures)} checks failed", file=sys.stderr)
     sys.exit(1)
