@@ -112,6 +112,41 @@ else:
               f"LibreOffice: the date shows {got.get('Date (UTC)')!r}")
         print("ok: LibreOffice reads U+FFFE, U+FFFF, _x000D_ and _x005F_ in a Subject and a file "
               "name back exactly, and the date in UTC")
+        # The corpus's workbook as LibreOffice loads it, saved again by it:
+        # the questions as headers, the filter, rows as high as their lines,
+        # the date a date, the applicants' cells text.
+        corpus_book = os.path.join(scratch, "corpus.xlsx")
+        subprocess.run([READER, "--xlsx", corpus_book, os.path.join(CORPUS, "inbox.mbox")],
+                       capture_output=True, timeout=60, check=True)
+        resaved = os.path.join(scratch, "resaved")
+        os.mkdir(resaved)
+        subprocess.run(["soffice", f"-env:UserInstallation=file://{scratch}/profile",
+                        "--headless", "--convert-to", "xlsx", "--outdir", resaved, corpus_book],
+                       env=env, capture_output=True, timeout=180, check=True)
+        ours = openpyxl.load_workbook(corpus_book).active
+        theirs = openpyxl.load_workbook(os.path.join(resaved, "corpus.xlsx")).active
+        header = [c.value for c in next(theirs.iter_rows(max_row=1))]
+        check(header == [c.value for c in next(ours.iter_rows(max_row=1))] and
+              header[0] == "What is your nickname ?", f"LibreOffice: headers {header}")
+        check(theirs.auto_filter.ref is not None and
+              theirs.auto_filter.ref == ours.auto_filter.ref,
+              f"LibreOffice: the filter is on {theirs.auto_filter.ref}, not {ours.auto_filter.ref}")
+        free = header.index("You wanna add something ?")
+        date = header.index("Date (UTC)")
+        tall = 0
+        for number, row in enumerate(theirs.iter_rows(min_row=2), start=2):
+            lines = len((row[free].value or "").split("\n"))
+            height = theirs.row_dimensions[number].height or 15
+            check(height >= 15 * lines - 1, f"LibreOffice: row {number} {height} pt, {lines} lines")
+            tall += lines > 1
+            check(row[date].is_date, f"LibreOffice: row {number}'s date is {row[date].value!r}")
+            answers = [c for c in row[:free + 1] if c.value is not None]
+            check(all(c.data_type == "s" for c in answers),
+                  f"LibreOffice: row {number} has cells not text")
+        check(tall > 0, "LibreOffice: no row of several lines: the heights are untried")
+        print(f"ok: LibreOffice keeps the questions as headers, the filter "
+              f"{theirs.auto_filter.ref}, {tall} rows as high as their lines, the dates as dates, "
+              "the answers as text")
     except subprocess.TimeoutExpired:
         check(False, "LibreOffice did not convert within 180 s")
 
