@@ -44,10 +44,8 @@ QByteArray PrivateFolder(const PrivatePlaces& places)
         return places.runtime;
     if (!places.cache.startsWith('/'))
         return {};
-    // The cache folder itself may be missing on a new account.
-    const qsizetype slash = places.cache.lastIndexOf('/');
-    if (slash > 0)
-        ::mkdir(places.cache.left(slash).constData(), 0700);
+    // The cache folder itself may be missing on a new account (the folder
+    // above it, the home, is never made).
     ::mkdir(places.cache.constData(), 0700);
     // Whoever may write to the cache folder may put another folder in place
     // of ours: the user and (where each user has a group of their own) the
