@@ -8,7 +8,9 @@
 # cache and renamed into place only when complete: an interrupted build
 # leaves no entry that would be taken for whole (its leftovers are removed
 # by the next run). The source and build trees are removed after install.
-# One run at a time per cache: a second waits for the first.
+# One run at a time per cache: a second waits for the first. A library's
+# folder of another recipe (an older commit's) that no build has used for
+# 30 days is removed.
 # Usage: tools/windows/build-deps.sh [JOBS]
 set -eu
 . "$(cd "$(dirname "$0")" && pwd)/deps-common.sh"
@@ -40,7 +42,12 @@ deps=$(windows_deps)
 while read -r name source package; do
     version=$(windows_dep_version "$package")
     final=$(windows_dep_dir "$name" "$version")
+    # Another recipe's folder of this library that no build has used for
+    # 30 days goes (the time of use is the folder's own).
+    find "$windows_cache" -mindepth 1 -maxdepth 1 -type d -name "$name-*" ! -path "$final" \
+        -mtime +30 -exec rm -rf {} +
     if [ -d "$final" ]; then
+        touch "$final"
         echo "$name $version: reused ($final)"
         continue
     fi
