@@ -21,6 +21,8 @@ void RunNotes::hold(const std::string& source, const std::vector<std::string>& n
     held_.emplace_back(source, notes);
     for (const std::string& text : notes)
         sources_[text].push_back(source);
+    if (held_.size() >= batch_)
+        sayHeld();
 }
 
 void RunNotes::sayHeld()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -12,8 +13,11 @@
 class RunNotes {
 public:
     // `progress`, when given, is erased before each note.
-    RunNotes(std::FILE* out, std::FILE* err, RunProgress* progress = nullptr)
-        : out_(out), err_(err), progress_(progress)
+    // Held notes are said after every `batch` applications that have any,
+    // so that what is held stays bounded however large the mailbox.
+    RunNotes(std::FILE* out, std::FILE* err, RunProgress* progress = nullptr,
+             std::size_t batch = 10000)
+        : out_(out), err_(err), progress_(progress), batch_(batch)
     {
     }
 
@@ -25,8 +29,9 @@ public:
     void flushOutput() { std::fflush(out_); }
 
     // Notes on how an application was read (shown text each), held until
-    // sayHeld: a note that applies to several is said once, with their
-    // count and sources; the others one line per application as they came.
+    // sayHeld (or the batch is full): a note that applies to several is said
+    // once, with their count and sources; the others one line per
+    // application as they came.
     void hold(const std::string& source, const std::vector<std::string>& notes);
     void sayHeld();
 
@@ -34,6 +39,7 @@ private:
     std::FILE* out_;
     std::FILE* err_;
     RunProgress* progress_;
+    std::size_t batch_;
     bool failed_ = false;
     std::vector<std::pair<std::string, std::vector<std::string>>> held_;
     std::map<std::string, std::vector<std::string>> sources_; // by note

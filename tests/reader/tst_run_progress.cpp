@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "run_notes.h"
 #include "run_progress.h"
 
 namespace {
@@ -42,6 +43,8 @@ class TestRunProgress : public QObject {
 private Q_SLOTS:
     void line();
     void notShown();
+    void heldNotes_data();
+    void heldNotes();
 };
 
 void TestRunProgress::line()
@@ -86,6 +89,42 @@ void TestRunProgress::notShown()
     progress.clear();
     QCOMPARE(err.text(), QByteArray());
     QCOMPARE(progress.summary(), std::string("1 message, 0 MiB read, 1 application"));
+}
+
+// Notes held for the end of the run: one shared by several applications
+// said once with their count, one of a single application on its line; a
+// full batch said at once, so that a mailbox of any size holds a bounded
+// number of them.
+void TestRunProgress::heldNotes_data()
+{
+    QTest::addColumn<int>("batch");
+    QTest::addColumn<QStringList>("sources");
+    QTest::addColumn<QByteArray>("said");
+    const QStringList five{"a", "b", "c", "d", "e"};
+    QTest::newRow("shared, within a batch")
+        << 10 << five << QByteArray("shared (5 applications): a; b; c; d; e\n");
+    QTest::newRow("shared, past a batch")
+        << 3 << five
+        << QByteArray("shared (3 applications): a; b; c\nshared (2 applications): d; e\n");
+    QTest::newRow("alone in its batch")
+        << 4 << five << QByteArray("shared (4 applications): a; b; c; d\ne: shared\n");
+    QTest::newRow("one application") << 10 << QStringList{"a"} << QByteArray("a: shared\n");
+}
+
+void TestRunProgress::heldNotes()
+{
+    QFETCH(int, batch);
+    QFETCH(QStringList, sources);
+    QFETCH(QByteArray, said);
+    Captured out;
+    Captured err;
+    RunNotes notes(out.file(), err.file(), nullptr, std::size_t(batch));
+    for (const QString& source : sources)
+        notes.hold(source.toStdString(), {"shared"});
+    notes.sayHeld();
+    QCOMPARE(err.text(), said);
+    notes.sayHeld(); // nothing held twice
+    QCOMPARE(err.text(), said);
 }
 
 QTEST_GUILESS_MAIN(TestRunProgress)
