@@ -100,8 +100,8 @@ std::optional<MailClient> ClientOfId(const DesktopPlaces& places, const QString&
     return file.isEmpty() ? std::nullopt : ClientOfEntry(file);
 }
 
-// mimeapps.list's default for mailto, in the order the desktop entry
-// specification gives: per folder, the desktop's own list before the
+// mimeapps.list's default for mailto, in the order freedesktop.org's
+// MIME applications rules give: per folder, the desktop's own list before the
 // general one; the config folders before the data folders' applications.
 std::optional<MailClient> MimeappsDefault(const DesktopPlaces& places)
 {
