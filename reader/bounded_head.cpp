@@ -94,12 +94,17 @@ std::optional<BoundedHead> CutLongFields(const ReadAt& readAt, qint64 start, qin
     // only a head that must be cut is read whole.
     constexpr qsizetype Piece = 4 * MaxHeaderField;
     QByteArray bytes;
-    for (qint64 at = start; at < end;) {
+    // Appends the next piece from `at`; what was read, 0 or less at the end.
+    const auto append = [&](qint64 at) {
         const qsizetype want = qsizetype(std::min<qint64>(Piece, end - at));
         const qsizetype old = bytes.size();
         bytes.resize(old + want);
         const qsizetype got = readAt(at, bytes.data() + old, want);
         bytes.resize(old + std::max<qsizetype>(got, 0));
+        return got;
+    };
+    for (qint64 at = start; at < end;) {
+        const qsizetype got = append(at);
         if (got <= 0)
             break;
         at += got;
@@ -112,11 +117,7 @@ std::optional<BoundedHead> CutLongFields(const ReadAt& readAt, qint64 start, qin
         return std::nullopt;
     // The whole head, then: read on to its empty line.
     for (qint64 at = start + bytes.size(); scan.end < 0 && at < end;) {
-        const qsizetype want = qsizetype(std::min<qint64>(Piece, end - at));
-        const qsizetype old = bytes.size();
-        bytes.resize(old + want);
-        const qsizetype got = readAt(at, bytes.data() + old, want);
-        bytes.resize(old + std::max<qsizetype>(got, 0));
+        const qsizetype got = append(at);
         if (got <= 0)
             break;
         at += got;

@@ -1,4 +1,5 @@
 #include "explorer_selection_win.h"
+#include "com_scope_win.h"
 
 #include <windows.h>
 
@@ -11,22 +12,6 @@ namespace {
 
 struct FreeItemList {
     void operator()(ITEMIDLIST* list) const { ILFree(list); }
-};
-
-// COM for this thread, for as long as it stands.
-class ComScope {
-public:
-    ComScope() : ok_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
-    ~ComScope()
-    {
-        if (ok_)
-            CoUninitialize();
-    }
-    ComScope(const ComScope&) = delete;
-    ComScope& operator=(const ComScope&) = delete;
-
-private:
-    bool ok_;
 };
 
 } // namespace

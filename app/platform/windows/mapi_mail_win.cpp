@@ -1,4 +1,5 @@
 #include "mapi_mail_win.h"
+#include "com_scope_win.h"
 #include "mapi_structs_win.h"
 
 #include <windows.h>
@@ -13,22 +14,6 @@ namespace {
 
 using SendMailW = ULONG(WINAPI*)(LHANDLE session, ULONG_PTR window, MapiMessageW* message,
                                  FLAGS flags, ULONG reserved);
-
-// COM for this thread, as mail programs' MAPI providers expect.
-class ComScope {
-public:
-    ComScope() : ok_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
-    ~ComScope()
-    {
-        if (ok_)
-            CoUninitialize();
-    }
-    ComScope(const ComScope&) = delete;
-    ComScope& operator=(const ComScope&) = delete;
-
-private:
-    bool ok_;
-};
 
 struct FreeLibraryCall {
     void operator()(HMODULE module) const { FreeLibrary(module); }

@@ -12,7 +12,6 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
 
 namespace {
 
@@ -87,27 +86,6 @@ void RemoveIfStale(const QByteArray& path, std::chrono::seconds minimumAge, std:
 }
 
 } // namespace
-
-ScratchTune::~ScratchTune()
-{
-    remove();
-}
-
-ScratchTune::ScratchTune(ScratchTune&& other) noexcept
-    : nativePath_(std::exchange(other.nativePath_, {})),
-      descriptor_(std::exchange(other.descriptor_, -1))
-{
-}
-
-ScratchTune& ScratchTune::operator=(ScratchTune&& other) noexcept
-{
-    if (this != &other) {
-        remove();
-        nativePath_ = std::exchange(other.nativePath_, {});
-        descriptor_ = std::exchange(other.descriptor_, -1);
-    }
-    return *this;
-}
 
 ScratchTune ScratchTune::write(const QByteArray& tune)
 {

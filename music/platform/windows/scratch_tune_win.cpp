@@ -8,7 +8,6 @@
 #include <random>
 #include <string>
 #include <string_view>
-#include <utility>
 
 namespace {
 
@@ -44,27 +43,6 @@ bool WriteAll(HANDLE handle, const QByteArray& bytes)
 }
 
 } // namespace
-
-ScratchTune::~ScratchTune()
-{
-    remove();
-}
-
-ScratchTune::ScratchTune(ScratchTune&& other) noexcept
-    : nativePath_(std::exchange(other.nativePath_, {})),
-      descriptor_(std::exchange(other.descriptor_, -1))
-{
-}
-
-ScratchTune& ScratchTune::operator=(ScratchTune&& other) noexcept
-{
-    if (this != &other) {
-        remove();
-        nativePath_ = std::exchange(other.nativePath_, {});
-        descriptor_ = std::exchange(other.descriptor_, -1);
-    }
-    return *this;
-}
 
 ScratchTune ScratchTune::write(const QByteArray& tune)
 {
