@@ -1,6 +1,7 @@
 #include "bounded_head.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -91,7 +92,16 @@ std::optional<BoundedHead> CutLongFields(QByteArrayView bytes)
 std::optional<BoundedHead> CutLongFields(const ReadAt& readAt, qint64 start, qint64 end)
 {
     // The head is read a piece at a time while no field is over the bound;
-    // only a head that must be cut is read whole.
+    // only a head that must be cut is read whole. Most heads fit a first,
+    // small piece, read onto the stack.
+    std::array<char, 8 * 1024> first{};
+    if (const qsizetype got = readAt(
+            start, first.data(), qsizetype(std::min<qint64>(qint64(first.size()), end - start)));
+        got > 0) {
+        const HeadScan scan = ScanHead(QByteArrayView(first.data(), got), start + got >= end);
+        if (scan.end >= 0 && !scan.overlong)
+            return std::nullopt;
+    }
     constexpr qsizetype Piece = 4 * MaxHeaderField;
     QByteArray bytes;
     // Appends the next piece from `at`; what was read, 0 or less at the end.

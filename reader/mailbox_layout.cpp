@@ -19,8 +19,8 @@ constexpr int MaxHeaderLines = 500;
 
 struct Line {
     qint64 offset = 0;
-    qint64 length = 0; // with its line end
-    QByteArray head;   // up to LineHeadSize bytes, without the line end
+    qint64 length = 0;   // with its line end
+    QByteArrayView head; // up to LineHeadSize bytes, without the line end; valid until the next
     bool crlf = false;
     bool empty() const { return head.isEmpty() && length <= 2; }
     qint64 end() const { return offset + length; }
@@ -31,21 +31,38 @@ class Lines {
 public:
     explicit Lines(const ReadAt& readAt) : readAt_(readAt) {}
 
+    // The line's head is a view into the chunk read, or, for a line that
+    // runs on into the next chunk, into a copy: no allocation for most lines.
     std::optional<Line> next()
     {
         Line line;
         line.offset = at_;
+        const char* head = nullptr;
+        qsizetype headSize = 0;
+        bool copied = false;
         bool ended = false;
         while (!ended) {
-            if (used_ == filled_ && !fill())
-                break;
+            if (used_ == filled_) {
+                if (head && !copied) {
+                    spill_.truncate(0);
+                    spill_.append(head, headSize);
+                    copied = true;
+                }
+                if (!fill())
+                    break;
+            }
             const char* begin = chunk_.data() + used_;
             const qsizetype left = filled_ - used_;
             const char* newline = static_cast<const char*>(std::memchr(begin, '\n', size_t(left)));
             const qsizetype taken = newline ? qsizetype(newline - begin) + 1 : left;
-            const qsizetype room = LineHeadSize + 2 - line.head.size();
-            if (room > 0)
-                line.head.append(begin, std::min(room, taken));
+            if (const qsizetype room = LineHeadSize + 2 - headSize; room > 0) {
+                const qsizetype piece = std::min(room, taken);
+                if (copied)
+                    spill_.append(begin, piece);
+                else if (!head)
+                    head = begin;
+                headSize += piece;
+            }
             used_ += taken;
             at_ += taken;
             line.length += taken;
@@ -53,6 +70,7 @@ public:
         }
         if (line.length == 0)
             return std::nullopt;
+        line.head = copied ? QByteArrayView(spill_) : QByteArrayView(head, headSize);
         if (line.head.endsWith('\n')) {
             line.head.chop(1);
             if (line.head.endsWith('\r')) {
@@ -82,6 +100,7 @@ private:
 
     const ReadAt& readAt_;
     std::array<char, ChunkSize> chunk_{};
+    QByteArray spill_; // the head of a line that ran past a chunk's end
     qsizetype used_ = 0;
     qsizetype filled_ = 0;
     qint64 at_ = 0;
@@ -188,8 +207,12 @@ MailboxLayout Mbox(const ReadAt& readAt)
     MailboxLayout layout;
     Lines lines(readAt);
     std::optional<MessageRange> current;
-    std::optional<Line> candidate; // a separator-like line waiting for the line after it
-    qint64 blankBefore = -1;       // the empty line last seen
+    struct Candidate {
+        qint64 offset;
+        qint64 end;
+    };
+    std::optional<Candidate> candidate; // a separator-like line waiting for the line after it
+    qint64 blankBefore = -1;            // the empty line last seen
     qint64 fileEnd = 0;
     bool previousEmpty = false;
     bool inHeader = false;
@@ -205,10 +228,10 @@ MailboxLayout Mbox(const ReadAt& readAt)
     while (std::optional<Line> line = lines.next()) {
         fileEnd = line->end();
         if (candidate) {
-            const Line separator = *std::exchange(candidate, std::nullopt);
+            const Candidate separator = *std::exchange(candidate, std::nullopt);
             if (separator.offset == 0 || LooksLikeHeaderField(line->head)) {
                 close(separator.offset > 0 && blankBefore >= 0 ? blankBefore : separator.offset);
-                current = MessageRange{separator.end(), 0, line->crlf, false};
+                current = MessageRange{separator.end, 0, line->crlf, false};
                 inHeader = true;
                 length = -1;
             }
@@ -234,7 +257,7 @@ MailboxLayout Mbox(const ReadAt& readAt)
         }
         if (line->offset == 0 ? line->head.startsWith("From ")
                               : previousEmpty && LooksLikeSeparator(line->head))
-            candidate = line;
+            candidate = Candidate{line->offset, line->end()};
         if (line->empty())
             blankBefore = line->offset;
         previousEmpty = line->empty();
@@ -349,8 +372,8 @@ MailboxLayout Emlx(const ReadAt& readAt)
     const std::optional<Line> first = lines.next();
     if (!first)
         return layout;
-    const std::optional<Line> second = lines.next();
     const qint64 length = first->head.trimmed().toLongLong();
+    const std::optional<Line> second = lines.next(); // `first->head` no longer valid
     qint64 end = first->end() + std::max<qint64>(0, length);
     if (!WithinFile(readAt, end)) {
         // A length past the file: the message is what the file holds.
