@@ -3,6 +3,7 @@
 #include <gmime/gmime.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -26,12 +27,45 @@ struct CharsFree {
     void operator()(gchar* text) const { g_free(text); }
 };
 
+// LeakSanitizer's switch, there only in a sanitized build.
+extern "C" void __lsan_disable() __attribute__((weak));
+extern "C" void __lsan_enable() __attribute__((weak));
+
+// What is left unreachable while one lives is not counted as leaked: GMime
+// drops the entry a type had when the type is registered again (16 bytes
+// each, once per process), which is not the reader's to free.
+struct LeaksUncounted {
+    LeaksUncounted()
+    {
+        if (__lsan_disable)
+            __lsan_disable();
+    }
+    ~LeaksUncounted()
+    {
+        if (__lsan_enable)
+            __lsan_enable();
+    }
+    LeaksUncounted(const LeaksUncounted&) = delete;
+    LeaksUncounted& operator=(const LeaksUncounted&) = delete;
+};
+
+// The content types of a message sent inside a message.
+constexpr std::array ForwardedTypes{"rfc822", "rfc2822", "news", "global"};
+
 // GMime's tables, set up once for the process: once shut down, GMime
 // cannot be set up again (its charset tables stay gone), and a process may
-// read many mailboxes.
+// read many mailboxes. A forwarded message is made a plain part, its
+// content kept as sent: GMime would parse it with the rest, its head
+// unbounded, and it is parsed here once its long fields are cut.
 void StartMime()
 {
-    static const bool started = (g_mime_init(), true);
+    static const bool started = [] {
+        const LeaksUncounted uncounted;
+        g_mime_init();
+        for (const char* subtype : ForwardedTypes)
+            g_mime_object_register_type("message", subtype, GMIME_TYPE_PART);
+        return true;
+    }();
     (void)started;
 }
 
@@ -172,7 +206,93 @@ Attachment AttachmentOf(GMimePart* part)
     return attachment;
 }
 
-void CollectParts(GMimeObject* top, MailMessage& message, std::vector<GMimePart*>& attached)
+// The message at [start, end) of `source`, read through `readAt`, with the
+// fields of its head over the bound cut (and said in `notes`): the cut head
+// from memory, the rest from `source`.
+ObjectPtr<GMimeStream> BoundedStream(GMimeStream* source, const ReadAt& readAt, qint64 start,
+                                     qint64 end, QStringList& notes)
+{
+    const auto bounded = CutLongFields(readAt, start, end);
+    if (!bounded)
+        return ObjectPtr<GMimeStream>(g_mime_stream_substream(source, start, end));
+    notes << CutNote(*bounded);
+    ObjectPtr<GMimeStream> message(g_mime_stream_cat_new());
+    const ObjectPtr<GMimeStream> head(
+        g_mime_stream_mem_new_with_buffer(bounded->head.constData(), size_t(bounded->head.size())));
+    const ObjectPtr<GMimeStream> body(
+        g_mime_stream_substream(source, start + bounded->headSize, end));
+    g_mime_stream_cat_add_source(GMIME_STREAM_CAT(message.get()), head.get());
+    g_mime_stream_cat_add_source(GMIME_STREAM_CAT(message.get()), body.get());
+    return message;
+}
+
+// What the walk of a message keeps while the message is handed on: the
+// forwarded messages it parsed, the streams they are read from (a part read
+// from memory does not hold the memory), and the attachments' parts.
+struct PartsHeld {
+    std::vector<ObjectPtr<GMimeStream>> streams;
+    std::vector<ObjectPtr<GMimeMessage>> forwarded;
+    std::vector<GMimePart*> attached;
+};
+
+bool IsForwarded(GMimeObject* object)
+{
+    GMimeContentType* type = g_mime_object_get_content_type(object);
+    return type &&
+           std::any_of(ForwardedTypes.begin(), ForwardedTypes.end(), [type](const char* subtype) {
+               return g_mime_content_type_is_type(type, "message", subtype);
+           });
+}
+
+// The message a forwarded part holds, parsed with the fields of its head
+// over the bound cut as a message's are (the note names it by `number`,
+// from 1 in the message); null when it holds none. Its content is read
+// where it lies, or, sent in a transfer encoding, decoded into memory.
+GMimeMessage* ForwardedMessage(GMimePart* part, int number, PartsHeld& held, QStringList& notes)
+{
+    GMimeDataWrapper* content = g_mime_part_get_content(part);
+    GMimeStream* sent = content ? g_mime_data_wrapper_get_stream(content) : nullptr;
+    if (!sent)
+        return nullptr;
+    const GMimeContentEncoding encoding = g_mime_data_wrapper_get_encoding(content);
+    if ((encoding != GMIME_CONTENT_ENCODING_DEFAULT && encoding != GMIME_CONTENT_ENCODING_7BIT &&
+         encoding != GMIME_CONTENT_ENCODING_8BIT && encoding != GMIME_CONTENT_ENCODING_BINARY) ||
+        g_mime_stream_length(sent) < 0) {
+        ObjectPtr<GMimeStream> decoded(g_mime_stream_mem_new());
+        g_mime_data_wrapper_write_to_stream(content, decoded.get());
+        sent = decoded.get();
+        held.streams.push_back(std::move(decoded));
+    }
+    // A stream's positions count from the start of what it was cut from.
+    const qint64 start = sent->bound_start;
+    const qint64 end = start + g_mime_stream_length(sent);
+    const ReadAt readAt = [sent](qint64 offset, char* buffer, qsizetype size) {
+        if (g_mime_stream_seek(sent, offset, GMIME_STREAM_SEEK_SET) != offset)
+            return qsizetype(0);
+        qsizetype got = 0;
+        while (got < size) {
+            const ssize_t n = g_mime_stream_read(sent, buffer + got, size_t(size - got));
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        return got;
+    };
+    QStringList cut;
+    ObjectPtr<GMimeStream> stream = BoundedStream(sent, readAt, start, end, cut);
+    for (const QString& note : cut)
+        notes << QStringLiteral("forwarded message %1: %2").arg(number).arg(note);
+    const ObjectPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
+    g_mime_parser_set_format(parser.get(), GMIME_FORMAT_MESSAGE);
+    ObjectPtr<GMimeMessage> message(g_mime_parser_construct_message(parser.get(), nullptr));
+    held.streams.push_back(std::move(stream));
+    if (!message)
+        return nullptr;
+    held.forwarded.push_back(std::move(message));
+    return held.forwarded.back().get();
+}
+
+void CollectParts(GMimeObject* top, MailMessage& message, PartsHeld& held)
 {
     struct Pending {
         GMimeObject* object;
@@ -186,6 +306,7 @@ void CollectParts(GMimeObject* top, MailMessage& message, std::vector<GMimePart*
     std::vector<Pending> pending{{top, 0, nullptr}};
     std::vector<Found> found; // beside message.parts
     int leaves = 0;
+    int forwards = 0;
     bool tooDeep = false;
     std::vector<int> tooLarge;
     while (!pending.empty()) {
@@ -194,14 +315,15 @@ void CollectParts(GMimeObject* top, MailMessage& message, std::vector<GMimePart*
         GMimeObject* object = next.object;
         if (!object)
             continue;
-        if (GMIME_IS_MULTIPART(object) || GMIME_IS_MESSAGE_PART(object)) {
+        const bool forwarded = GMIME_IS_PART(object) && IsForwarded(object);
+        if (GMIME_IS_MULTIPART(object) || forwarded) {
             if (next.depth >= MaxPartDepth) {
                 tooDeep = true;
                 continue;
             }
-            if (GMIME_IS_MESSAGE_PART(object)) {
-                GMimeMessage* inner = g_mime_message_part_get_message(GMIME_MESSAGE_PART(object));
-                if (inner)
+            if (forwarded) {
+                if (GMimeMessage* inner =
+                        ForwardedMessage(GMIME_PART(object), ++forwards, held, message.notes))
                     pending.push_back(
                         {g_mime_message_get_mime_part(inner), next.depth + 1, nullptr});
                 continue;
@@ -224,7 +346,7 @@ void CollectParts(GMimeObject* top, MailMessage& message, std::vector<GMimePart*
                 message.parts.push_back(std::move(*part));
                 found.push_back({next.alternative, html});
             } else if (IsAttachment(leaf) && !(html && next.alternative)) {
-                attached.push_back(leaf);
+                held.attached.push_back(leaf);
                 message.attachments.push_back(AttachmentOf(leaf));
             }
         }
@@ -251,8 +373,8 @@ void CollectParts(GMimeObject* top, MailMessage& message, std::vector<GMimePart*
                              .arg(MaxAppFileSize / (1024 * 1024));
 }
 
-// `attached` gets the attachments' parts, which live as long as `mime`.
-MailMessage Read(GMimeMessage* mime, std::vector<GMimePart*>& attached)
+// `held` gets what the message handed on reads from while `mime` lives.
+MailMessage Read(GMimeMessage* mime, PartsHeld& held)
 {
     MailMessage message;
     if (InternetAddressList* from = g_mime_message_get_from(mime)) {
@@ -271,8 +393,8 @@ MailMessage Read(GMimeMessage* mime, std::vector<GMimePart*>& attached)
     }
     message.subject = Text(g_mime_message_get_subject(mime));
     message.messageId = Text(g_mime_message_get_message_id(mime));
-    CollectParts(g_mime_message_get_mime_part(mime), message, attached);
-    message.saveAttachment = [&attached](std::size_t index, int fd) -> std::string {
+    CollectParts(g_mime_message_get_mime_part(mime), message, held);
+    message.saveAttachment = [&attached = held.attached](std::size_t index, int fd) -> std::string {
         GMimeDataWrapper* content =
             index < attached.size() ? g_mime_part_get_content(attached.at(index)) : nullptr;
         if (!content)
@@ -294,21 +416,8 @@ MailMessage Read(GMimeMessage* mime, std::vector<GMimePart*>& attached)
 ObjectPtr<GMimeStream> MessageStream(GMimeStream* file, const ReadAt& readAt,
                                      const MessageRange& range, QStringList& notes)
 {
-    if (!range.escaped && !range.crlf) {
-        const auto bounded = CutLongFields(readAt, range.start, range.end);
-        if (!bounded)
-            return ObjectPtr<GMimeStream>(g_mime_stream_substream(file, range.start, range.end));
-        // The cut head from memory, the rest from the file.
-        notes << CutNote(*bounded);
-        ObjectPtr<GMimeStream> message(g_mime_stream_cat_new());
-        const ObjectPtr<GMimeStream> head(g_mime_stream_mem_new_with_buffer(
-            bounded->head.constData(), size_t(bounded->head.size())));
-        const ObjectPtr<GMimeStream> body(
-            g_mime_stream_substream(file, range.start + bounded->headSize, range.end));
-        g_mime_stream_cat_add_source(GMIME_STREAM_CAT(message.get()), head.get());
-        g_mime_stream_cat_add_source(GMIME_STREAM_CAT(message.get()), body.get());
-        return message;
-    }
+    if (!range.escaped && !range.crlf)
+        return BoundedStream(file, readAt, range.start, range.end, notes);
     const ObjectPtr<GMimeStream> stream(g_mime_stream_substream(file, range.start, range.end));
     const ObjectPtr<GMimeStream> memory(g_mime_stream_mem_new());
     g_mime_stream_write_to_stream(stream.get(), memory.get());
@@ -353,8 +462,8 @@ MessagesRead ReadStream(GMimeStream* file, const ReadAt& readAt, ContentKind kin
             unread.push_back(number);
             continue;
         }
-        std::vector<GMimePart*> attached;
-        MailMessage message = Read(mime.get(), attached);
+        PartsHeld held;
+        MailMessage message = Read(mime.get(), held);
         message.notes = headNotes + message.notes;
         each(std::move(message), numbered ? number : 0);
     }
