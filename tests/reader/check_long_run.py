@@ -139,7 +139,8 @@ print(f"ok: --latest on {total} applications peaks at {latest:.0f} MiB, --json a
 
 # --- A 25 MB message whose Subject is 12.5 million words, between two good
 # ones, under a 1 GiB address-space limit: all three read, the Subject cut
-# with a note (decoding it whole took 1.5 GB and GLib aborted). ---
+# with a note (decoding it whole took 1.5 GB and GLib aborted), whether it
+# heads the message or a message forwarded inside it. ---
 import mailbox
 import resource
 
@@ -147,29 +148,48 @@ messages = [m.as_bytes(unixfrom=True) for m in mailbox.mbox(os.path.join(CORPUS,
 head, body = messages[2].split(b"\n\n", 1)
 fields = [line for line in head.split(b"\n") if not line.lower().startswith(b"subject:")]
 huge = b"\n".join(fields + [b"Subject: " + b"a " * 12_500_000]) + b"\n\n" + body
-long_subject = os.path.join(scratch, "subject.mbox")
-with open(long_subject, "wb") as f:
-    f.write(messages[3] + b"\n" + huge + b"\n" + messages[4] + b"\n")
+
+
+def forwarding(message):
+    """A message that forwards `message` (an mbox's, its "From " line first)
+    as a message/rfc822 part, after a line of its own."""
+    separator, forwarded = message.split(b"\n", 1)
+    outer = [line for line in head.split(b"\n")[1:] if line.split(b":")[0].lower() in
+             (b"date", b"from", b"to", b"message-id", b"mime-version")]
+    return b"\n".join([separator, *outer, b"Subject: Fwd: my application",
+                       b'Content-Type: multipart/mixed; boundary="forwarded"', b"",
+                       b"--forwarded", b"Content-Type: text/plain; charset=utf-8", b"",
+                       b"Dave's application, forwarded.", b"--forwarded",
+                       b"Content-Type: message/rfc822", b"", forwarded, b"--forwarded--", b""])
 
 
 def gibibyte():
     resource.setrlimit(resource.RLIMIT_AS, (1 << 30, 1 << 30))
 
 
-done = subprocess.run([READER, "--json", long_subject], capture_output=True, timeout=300,
-                      preexec_fn=gibibyte)
-err = done.stderr.decode("utf-8", "replace")
-records = [json.loads(line) for line in done.stdout.decode("utf-8").splitlines()]
-check(done.returncode == 0 and len(records) == 3,
-      f"25 MB Subject: exit {done.returncode}, {len(records)} records, {err[-300:]!r}")
-check(len(records) == 3 and records[1]["subject"].startswith("a a a") and
-      len(records[1]["subject"]) < 65536 and records[0]["subject"] and records[2]["subject"],
-      "25 MB Subject: the subjects read are "
-      f"{[len(r['subject']) for r in records]} characters long")
-check("message 2: header field Subject over 64 KiB as sent: cut there" in err,
-      f"25 MB Subject: no note: {err[-300:]!r}")
-print("ok: a 25 MB Subject of 12.5 million words under a 1 GiB limit is cut with a note, "
-      "the messages around it read")
+for row, long_one, subject_read, note in [
+        ("in the message's head", huge, lambda s: s.startswith("a a a") and len(s) < 65536,
+         "message 2: header field Subject over 64 KiB as sent: cut there"),
+        ("in a forwarded message/rfc822 part", forwarding(huge),
+         lambda s: s == "Fwd: my application",
+         "message 2: forwarded message 1: header field Subject over 64 KiB as sent: cut there"),
+]:
+    long_subject = os.path.join(scratch, "subject.mbox")
+    with open(long_subject, "wb") as f:
+        f.write(messages[3] + b"\n" + long_one + b"\n" + messages[4] + b"\n")
+    done = subprocess.run([READER, "--json", long_subject], capture_output=True, timeout=300,
+                          preexec_fn=gibibyte)
+    err = done.stderr.decode("utf-8", "replace")
+    records = [json.loads(line) for line in done.stdout.decode("utf-8").splitlines()]
+    check(done.returncode == 0 and len(records) == 3,
+          f"25 MB Subject {row}: exit {done.returncode}, {len(records)} records, {err[-300:]!r}")
+    check(len(records) == 3 and subject_read(records[1]["subject"]) and
+          records[1]["nickname"] == "Dave" and records[0]["subject"] and records[2]["subject"],
+          f"25 MB Subject {row}: the subjects read are "
+          f"{[len(r['subject']) for r in records]} characters long")
+    check(note in err, f"25 MB Subject {row}: no note: {err[-300:]!r}")
+    print(f"ok: a 25 MB Subject of 12.5 million words {row} under a 1 GiB limit is cut with a "
+          "note, the messages around it read")
 
 # --- A message whose application does not fit in memory (60 MB of free
 # text, some eight times that to read) between two good ones, under a

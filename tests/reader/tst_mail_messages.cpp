@@ -37,18 +37,23 @@ QByteArray Entity(const QByteArray& fields, const QByteArray& content)
     return fields + "\r\n" + content;
 }
 
-QByteArray Attached(const QByteArray& bytes, const QByteArray& name)
+QByteArray Base64Lines(const QByteArray& bytes)
 {
     QByteArray lines;
     const QByteArray base64 = bytes.toBase64();
     for (qsizetype at = 0; at < base64.size(); at += 76)
         lines += base64.mid(at, 76) + "\r\n";
+    return lines;
+}
+
+QByteArray Attached(const QByteArray& bytes, const QByteArray& name)
+{
     return Entity("Content-Type: text/plain; charset=windows-1252\r\n"
                   "Content-Disposition: attachment; filename=\"" +
                       name +
                       "\"\r\n"
                       "Content-Transfer-Encoding: base64\r\n",
-                  lines);
+                  Base64Lines(bytes));
 }
 
 QByteArray PlainPart(const QByteArray& text)
@@ -85,6 +90,13 @@ QByteArray Message(const QByteArray& from, const QByteArray& body,
 QByteArray Forwarded(const QByteArray& message)
 {
     return Entity("Content-Type: message/rfc822\r\n", message);
+}
+
+// Forwarded as an internationalized message may be: in a transfer encoding.
+QByteArray ForwardedGlobal(const QByteArray& message)
+{
+    return Entity("Content-Type: message/global\r\nContent-Transfer-Encoding: base64\r\n",
+                  Base64Lines(message));
 }
 
 // `depth` multiparts, each the only part of the one around it, the
@@ -208,6 +220,43 @@ void TestMailMessages::parts_data()
     QTest::newRow("a forwarded mail within the bound")
         << Message("ann@example.org", Nested(63, Forwarded(Message("ann@example.org", ann))))
         << QStringList{"Ann"} << QList<int>{1} << QStringList{};
+    // A field over 64 KiB is cut in a forwarded message's head as in the
+    // message's own (Message() makes the Message-ID of the Subject).
+    const QByteArray longSubject = QByteArray("a ").repeated(40000);
+    const QString longNote =
+        QStringLiteral("header field Subject, Message-ID over 64 KiB as sent: cut there");
+    QTest::newRow("forwarded, its Subject over 64 KiB")
+        << Message("member@example.org",
+                   Multipart({hello,
+                              Forwarded(Message("bo@example.org", Multipart({hello, bo}, "in"),
+                                                longSubject)),
+                              cy},
+                             "out"))
+        << QStringList{"Bo", "Cy"} << QList<int>{3, 4}
+        << QStringList{QStringLiteral("forwarded message 1: ") + longNote};
+    QTest::newRow("forwarded twice, the inner one's Subject over 64 KiB")
+        << Message(
+               "member@example.org",
+               Forwarded(Message(
+                   "x@example.org",
+                   Multipart({ann, Forwarded(Message("bo@example.org", bo, longSubject))}, "out"))))
+        << QStringList{"Ann", "Bo"} << QList<int>{1, 2}
+        << QStringList{QStringLiteral("forwarded message 2: ") + longNote};
+    QTest::newRow("forwarded in base64 as message/global, its Subject over 64 KiB")
+        << Message("member@example.org",
+                   Multipart({hello, ForwardedGlobal(Message("bo@example.org", bo, longSubject))},
+                             "out"))
+        << QStringList{"Bo"} << QList<int>{2}
+        << QStringList{QStringLiteral("forwarded message 1: ") + longNote};
+    QTest::newRow("the message's head and a forwarded one's over 64 KiB, LF line ends")
+        << Message("member@example.org",
+                   Multipart({hello, Forwarded(Message("bo@example.org",
+                                                       Multipart({hello, bo}, "in"), longSubject))},
+                             "out"),
+                   longSubject)
+               .replace("\r\n", "\n")
+        << QStringList{"Bo"} << QList<int>{3}
+        << QStringList{longNote, QStringLiteral("forwarded message 1: ") + longNote};
     QTest::newRow("no application") << Message("ann@example.org", Multipart({hello, hello}, "b"))
                                     << QStringList{} << QList<int>{} << QStringList{};
 }
