@@ -40,11 +40,27 @@ function(velmoran_windows_tests)
 endfunction()
 
 # The checks of one Windows program (TARGET): as a PE file (only Windows'
-# own DLLs, ASLR with high entropy, DEP, no writable code, no time stamp),
-# and built again elsewhere, the same bytes.
+# own DLLs, ASLR with high entropy, DEP, no writable code, no time stamp,
+# none of this machine's folders: the source and build folders, the
+# libraries' cache and its folders, the home folder), and built again
+# elsewhere, the same bytes.
 function(velmoran_windows_program_checks target)
+  set(folders ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+  foreach(prefix IN LISTS VELMORAN_WINDOWS_DEPS)
+    get_filename_component(cache ${prefix} DIRECTORY)
+    list(APPEND folders ${prefix} ${cache})
+  endforeach()
+  if(DEFINED ENV{HOME})
+    list(APPEND folders $ENV{HOME})
+  endif()
+  list(REMOVE_DUPLICATES folders)
+  set(absent)
+  foreach(folder IN LISTS folders)
+    list(APPEND absent --absent ${folder})
+  endforeach()
   add_test(NAME windows_pe_${target}
-    COMMAND /usr/bin/python3 ${_velmoran_windows_tests_dir}/check_pe.py $<TARGET_FILE:${target}>)
+    COMMAND /usr/bin/python3 ${_velmoran_windows_tests_dir}/check_pe.py ${absent}
+            $<TARGET_FILE:${target}>)
   set_tests_properties(windows_pe_${target} PROPERTIES LABELS "windows" TIMEOUT 60)
   add_test(NAME windows_reproducible_${target}
     COMMAND ${_velmoran_windows_tests_dir}/check_reproducible.sh ${CMAKE_BINARY_DIR}

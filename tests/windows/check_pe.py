@@ -2,11 +2,15 @@
 """Checks a Windows program as a PE file: it imports only Windows' own DLLs
 (system_dlls.txt), asks for ASLR with high entropy (DYNAMIC_BASE,
 HIGH_ENTROPY_VA) and DEP (NX_COMPAT), has no section both writable and
-executable, and carries no time stamp (0), so two builds give the same
-bytes. Prints the DLLs it imports.
+executable, carries no time stamp (0), so two builds give the same bytes,
+and holds none of the build machine's folders given with --absent (the
+source and build folders, the libraries' cache, the user's home), in UTF-8
+or UTF-16 and with either kind of slash, so that where and by whom it was
+built changes none of its bytes. Prints the DLLs it imports.
 
-Usage: check_pe.py PROGRAM.exe [ALLOWED_DLLS_FILE]
+Usage: check_pe.py [--absent FOLDER]... PROGRAM.exe [ALLOWED_DLLS_FILE]
 """
+import argparse
 import pathlib
 import sys
 
@@ -29,6 +33,23 @@ def allowed_dlls(path):
         if line:
             names.add(line)
     return names
+
+
+def spellings_of(folder):
+    """The byte strings a folder's path may be written as in a program."""
+    folder = folder.rstrip("/")
+    spellings = set()
+    for text in (folder, folder.replace("/", "\\")):
+        for encoding in ("utf-8", "utf-16-le"):
+            spellings.add(text.encode(encoding))
+    return spellings
+
+
+def folders_in(data, folders):
+    """The folders of FOLDERS whose path occurs in DATA. The root, which
+    every absolute path begins with, is no folder to look for."""
+    return [folder for folder in folders if folder.rstrip("/")
+            and any(spelling in data for spelling in spellings_of(folder))]
 
 
 def problems_of(pe, allowed):
@@ -64,19 +85,25 @@ def problems_of(pe, allowed):
 
 
 def main():
-    if len(sys.argv) not in (2, 3):
-        sys.exit(__doc__)
-    program = sys.argv[1]
-    allowed_path = (sys.argv[2] if len(sys.argv) == 3
-                    else pathlib.Path(__file__).with_name("system_dlls.txt"))
+    parser = argparse.ArgumentParser(usage=__doc__.rsplit("Usage: ", 1)[1].strip())
+    parser.add_argument("--absent", action="append", default=[], metavar="FOLDER")
+    parser.add_argument("program")
+    parser.add_argument("allowed", nargs="?",
+                        default=pathlib.Path(__file__).with_name("system_dlls.txt"))
+    arguments = parser.parse_args()
+    program = arguments.program
     pe = pefile.PE(program, fast_load=False)
-    problems = problems_of(pe, allowed_dlls(allowed_path))
+    problems = problems_of(pe, allowed_dlls(arguments.allowed))
+    data = pathlib.Path(program).read_bytes()
+    for folder in folders_in(data, arguments.absent):
+        problems.append(f"holds the path of {folder}")
     for problem in problems:
         print(f"{program}: {problem}")
     if problems:
         sys.exit(1)
     print(f"{program}: x86-64, only Windows' own DLLs, ASLR (high entropy), DEP, "
-          "no writable and executable section, no time stamp")
+          "no writable and executable section, no time stamp, none of the "
+          f"{len(arguments.absent)} folders of the build machine")
 
 
 if __name__ == "__main__":

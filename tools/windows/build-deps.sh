@@ -4,10 +4,10 @@
 # deps-common.sh; a dependency already there is reused. One line per
 # dependency says which.
 #
-# Each one is fetched, built and installed in a temporary folder beside the
-# cache and renamed into place only when complete: an interrupted build
-# leaves no entry that would be taken for whole (its leftovers are removed
-# by the next run). The source and build trees are removed after install.
+# Each one is fetched, built and installed (for its install prefix, see
+# deps-common.sh) in a temporary folder beside the cache and renamed into
+# place only when complete: an interrupted build leaves no entry that would
+# be taken for whole (its leftovers are removed by the next run). The source and build trees are removed after install.
 # One run at a time per cache: a second waits for the first. A library's
 # folder of another recipe (an older commit's) that no build has used for
 # 30 days is removed.
@@ -42,6 +42,8 @@ deps=$(windows_deps)
 while read -r name source package; do
     version=$(windows_dep_version "$package")
     final=$(windows_dep_dir "$name" "$version")
+    prefix=$(windows_dep_prefix "$name")
+    prefix=${prefix:-$final}
     # Another recipe's folder of this library that no build has used for
     # 30 days goes (the time of use is the folder's own).
     find "$windows_cache" -mindepth 1 -maxdepth 1 -type d -name "$name-*" ! -path "$final" \
@@ -56,7 +58,7 @@ while read -r name source package; do
     log="$windows_cache/logs/$(basename "$final").log"
     if ! {
         tree=$("$windows_tools/fetch-source.sh" "$work/fetch" "$source" "$version") &&
-            "$windows_tools/build-$name.sh" "$tree" "$work/build" "$final" "$work/dest" \
+            "$windows_tools/build-$name.sh" "$tree" "$work/build" "$prefix" "$work/dest" \
                 "$jobs" "$windows_toolchain"
     } >"$log" 2>&1 </dev/null; then
         tail -n 40 "$log" >&2
@@ -64,8 +66,8 @@ while read -r name source package; do
         exit 1
     fi
     # libtool's archives name the folder they were built in; nothing needs them.
-    find "$work/dest$final" -name '*.la' -delete
-    mv -T "$work/dest$final" "$final"
+    find "$work/dest$prefix" -name '*.la' -delete
+    mv -T "$work/dest$prefix" "$final"
     rm -rf "$work"
     work=""
     echo "$name $version: built in $(($(date +%s) - started)) s ($final)"

@@ -4,9 +4,18 @@
 # Each dependency goes into a folder of its own under
 #   ${XDG_CACHE_HOME:-$HOME/.cache}/velmoran/windows/NAME-KEY
 # where KEY hashes the Debian source version, that dependency's build
-# script, the CMake toolchain file and the cross compiler's version, so any
-# clone on this machine with the same recipe finds it, and a changed recipe
-# builds a new entry beside the old one.
+# script and fixed install prefix if it has one, the CMake toolchain file
+# and the cross compiler's version, so any clone on this machine with the
+# same recipe finds it, and a changed recipe builds a new entry beside the
+# old one.
+#
+# A dependency is configured for its cache folder as install prefix, but
+# Qt writes its prefix into every program that links it (QLibraryInfo's),
+# so Qt's is one fixed folder instead, the same for every user and cache:
+# Qt is installed under it in a staging folder and moved into the cache
+# (its CMake files find their way from wherever they are). The others'
+# pkg-config files name their folder for the build, and nothing of it
+# reaches a program.
 
 windows_tools=$(cd "$(dirname "$0")" && pwd)
 windows_source_root=$(cd "$windows_tools/../.." && pwd)
@@ -30,6 +39,14 @@ windows_dep_version() {
     echo "$version"
 }
 
+# The fixed install prefix of one dependency, or nothing where it is
+# installed for its cache folder: windows_dep_prefix NAME
+windows_dep_prefix() {
+    case $1 in
+    qtbase) echo /velmoran-windows/qtbase ;;
+    esac
+}
+
 # The cache folder of one dependency: windows_dep_dir NAME VERSION
 windows_dep_dir() {
     compiler=$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix 2>/dev/null || true)
@@ -39,6 +56,8 @@ windows_dep_dir() {
     fi
     key=$({
         printf '%s\n%s\n%s\n' "$1" "$2" "$compiler"
+        fixed=$(windows_dep_prefix "$1")
+        [ -z "$fixed" ] || printf 'prefix %s\n' "$fixed"
         cat "$windows_tools/build-$1.sh" "$windows_toolchain"
     } | sha256sum | cut -c1-16)
     echo "$windows_cache/$1-$key"
