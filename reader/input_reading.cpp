@@ -135,7 +135,7 @@ void InputReading::readFile(const std::string& path, bool listed, std::vector<st
         progress_.atFile(name, loaded.bytes->size());
         if (kind != ContentKind::Other)
             return readMessages(path, name, -1, [&](const EachMessage& each) {
-                return ReadMessages(*loaded.bytes, kind, each);
+                return ReadMessages(*loaded.bytes, kind, each, attachments_ != nullptr);
             });
         readApplication(*loaded.bytes, name, FileOrigin(name), {}, 0);
         return;
@@ -160,7 +160,7 @@ void InputReading::readFile(const std::string& path, bool listed, std::vector<st
     progress_.atFile(name, opened.size);
     if (kind != ContentKind::Other)
         return readMessages(path, name, opened.fd.get(), [&](const EachMessage& each) {
-            return ReadMessages(opened.fd.get(), kind, each);
+            return ReadMessages(opened.fd.get(), kind, each, attachments_ != nullptr);
         });
     if (!named && !HasApplicationMarks(head)) {
         neither.push_back(BaseName(path));
@@ -181,7 +181,7 @@ void InputReading::readMessages(const std::string& path, const QString& name, in
     std::vector<int> empty;
     const MessagesRead read = reading([&](MailMessage&& message, int number) {
         StopWhenAsked();
-        progress_.message(fd >= 0 ? ::lseek(fd, 0, SEEK_CUR) : 0);
+        progress_.message(fd >= 0 ? message.end : 0);
         const QString where = MessagePlace(name, number);
         if (!message.notes.isEmpty())
             notes_.note(ShownText(where) + ": " + ShownText(message.notes.join(u"; ")));
@@ -285,7 +285,9 @@ void InputReading::saveAttachments(const MailMessage& message, const QString& wh
             folder, attachment.name.isEmpty() ? QStringLiteral("attachment") : attachment.name);
         std::string problem = file.problem;
         if (problem.empty())
-            problem = message.saveAttachment(i, file.fd.get());
+            problem = attachment.problem;
+        if (problem.empty())
+            problem = AttachmentFolder::write(file, attachment.bytes);
         if (!problem.empty())
             notes_.fail(ShownText(where) + ": " + ShownText(AttachmentText(attachment)) +
                         " not saved: " + problem);
@@ -366,7 +368,7 @@ void InputReading::guardedBytes(const QByteArray& bytes, const QString& where)
 {
     try {
         readMessages(where.toStdString(), where, -1, [&](const EachMessage& each) {
-            return ReadMessages(bytes, ContentKind::Message, each);
+            return ReadMessages(bytes, ContentKind::Message, each, attachments_ != nullptr);
         });
     } catch (const std::bad_alloc&) {
         notes_.fail(ShownText(where) + ": not enough memory to read it; not read");

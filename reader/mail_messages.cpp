@@ -14,6 +14,7 @@
 #include "bounded_head.h"
 #include "flowed_text.h"
 #include "input_files.h"
+#include "message_handoff.h"
 #include "rfc2231_name.h"
 
 namespace {
@@ -193,11 +194,23 @@ bool IsAttachment(GMimePart* part)
            (type && !g_mime_content_type_is_type(type, "text", "*"));
 }
 
-Attachment AttachmentOf(GMimePart* part)
+// `withBytes`: its content decoded and kept, to be saved; else only counted.
+Attachment AttachmentOf(GMimePart* part, bool withBytes)
 {
     Attachment attachment;
     attachment.name = FileName(part);
-    attachment.size = DecodedSize(part);
+    if (withBytes) {
+        try {
+            attachment.bytes = Decoded(part);
+            attachment.size = attachment.bytes.size();
+        } catch (const std::bad_alloc&) {
+            attachment.bytes.clear();
+            attachment.size = DecodedSize(part);
+            attachment.problem = "not enough memory to hold it";
+        }
+    } else {
+        attachment.size = DecodedSize(part);
+    }
     GMimeContentType* type = g_mime_object_get_content_type(GMIME_OBJECT(part));
     const std::unique_ptr<gchar, CharsFree> mime(type ? g_mime_content_type_get_mime_type(type)
                                                       : nullptr);
@@ -226,13 +239,12 @@ ObjectPtr<GMimeStream> BoundedStream(GMimeStream* source, const ReadAt& readAt, 
     return message;
 }
 
-// What the walk of a message keeps while the message is handed on: the
-// forwarded messages it parsed, the streams they are read from (a part read
-// from memory does not hold the memory), and the attachments' parts.
+// What the walk of a message keeps while it reads the parts: the forwarded
+// messages it parsed and the streams they are read from (a part read from
+// memory does not hold the memory).
 struct PartsHeld {
     std::vector<ObjectPtr<GMimeStream>> streams;
     std::vector<ObjectPtr<GMimeMessage>> forwarded;
-    std::vector<GMimePart*> attached;
 };
 
 bool IsForwarded(GMimeObject* object)
@@ -292,7 +304,7 @@ GMimeMessage* ForwardedMessage(GMimePart* part, int number, PartsHeld& held, QSt
     return held.forwarded.back().get();
 }
 
-void CollectParts(GMimeObject* top, MailMessage& message, PartsHeld& held)
+void CollectParts(GMimeObject* top, MailMessage& message, PartsHeld& held, bool attachmentBytes)
 {
     struct Pending {
         GMimeObject* object;
@@ -346,8 +358,7 @@ void CollectParts(GMimeObject* top, MailMessage& message, PartsHeld& held)
                 message.parts.push_back(std::move(*part));
                 found.push_back({next.alternative, html});
             } else if (IsAttachment(leaf) && !(html && next.alternative)) {
-                held.attached.push_back(leaf);
-                message.attachments.push_back(AttachmentOf(leaf));
+                message.attachments.push_back(AttachmentOf(leaf, attachmentBytes));
             }
         }
     }
@@ -373,8 +384,8 @@ void CollectParts(GMimeObject* top, MailMessage& message, PartsHeld& held)
                              .arg(MaxAppFileSize / (1024 * 1024));
 }
 
-// `held` gets what the message handed on reads from while `mime` lives.
-MailMessage Read(GMimeMessage* mime, PartsHeld& held)
+// `held` gets what the parts read from while `mime` lives.
+MailMessage Read(GMimeMessage* mime, PartsHeld& held, bool attachmentBytes)
 {
     MailMessage message;
     if (InternetAddressList* from = g_mime_message_get_from(mime)) {
@@ -393,19 +404,7 @@ MailMessage Read(GMimeMessage* mime, PartsHeld& held)
     }
     message.subject = Text(g_mime_message_get_subject(mime));
     message.messageId = Text(g_mime_message_get_message_id(mime));
-    CollectParts(g_mime_message_get_mime_part(mime), message, held);
-    message.saveAttachment = [&attached = held.attached](std::size_t index, int fd) -> std::string {
-        GMimeDataWrapper* content =
-            index < attached.size() ? g_mime_part_get_content(attached.at(index)) : nullptr;
-        if (!content)
-            return "no such part";
-        const ObjectPtr<GMimeStream> file(g_mime_stream_fs_new(fd));
-        g_mime_stream_fs_set_owner(GMIME_STREAM_FS(file.get()), FALSE);
-        if (g_mime_data_wrapper_write_to_stream(content, file.get()) < 0 ||
-            g_mime_stream_flush(file.get()) != 0)
-            return std::strerror(errno);
-        return {};
-    };
+    CollectParts(g_mime_message_get_mime_part(mime), message, held, attachmentBytes);
     return message;
 }
 
@@ -434,49 +433,112 @@ ObjectPtr<GMimeStream> MessageStream(GMimeStream* file, const ReadAt& readAt,
         g_mime_stream_mem_new_with_buffer(message.constData(), size_t(message.size())));
 }
 
-MessagesRead ReadStream(GMimeStream* file, const ReadAt& readAt, ContentKind kind,
-                        const EachMessage& each)
+// One message of a layout, read by GMime into plain data that no longer
+// needs GMime: none when it is not a message.
+struct Parsed {
+    std::optional<MailMessage> message;
+    bool outOfMemory = false; // it did not fit in the memory left
+};
+
+// `parser`: one for all the messages of a file, set to each in turn.
+Parsed ParseMessage(GMimeParser* parser, GMimeStream* file, gint64 size, const ReadAt& readAt,
+                    MessageRange range, bool attachmentBytes)
 {
-    const MailboxLayout layout = LayOut(readAt, kind);
-    MessagesRead read;
-    read.count = int(layout.messages.size());
-    read.withoutSeparators = layout.withoutSeparators;
-    const bool numbered =
-        kind == ContentKind::Mbox || kind == ContentKind::Mmdf || layout.messages.size() > 1;
-    std::vector<int> unread;
-    int number = 0;
     // GMime reads a memory stream up to the bounds it is given: never past the data.
-    const gint64 size = g_mime_stream_length(file);
-    for (MessageRange range : layout.messages) {
-        ++number;
-        if (size >= 0) {
-            range.end = std::clamp<qint64>(range.end, 0, size);
-            range.start = std::clamp<qint64>(range.start, 0, range.end);
-        }
+    if (size >= 0) {
+        range.end = std::clamp<qint64>(range.end, 0, size);
+        range.start = std::clamp<qint64>(range.start, 0, range.end);
+    }
+    try {
         QStringList headNotes;
         const ObjectPtr<GMimeStream> stream = MessageStream(file, readAt, range, headNotes);
-        const ObjectPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
-        g_mime_parser_set_format(parser.get(), GMIME_FORMAT_MESSAGE);
-        const ObjectPtr<GMimeMessage> mime(g_mime_parser_construct_message(parser.get(), nullptr));
-        if (!mime) {
-            unread.push_back(number);
-            continue;
-        }
+        g_mime_parser_init_with_stream(parser, stream.get());
+        g_mime_parser_set_format(parser, GMIME_FORMAT_MESSAGE);
+        const ObjectPtr<GMimeMessage> mime(g_mime_parser_construct_message(parser, nullptr));
+        if (!mime)
+            return {};
         PartsHeld held;
-        MailMessage message = Read(mime.get(), held);
+        MailMessage message = Read(mime.get(), held, attachmentBytes);
         message.notes = headNotes + message.notes;
-        each(std::move(message), numbered ? number : 0);
+        message.end = range.end;
+        return {std::move(message)};
+    } catch (const std::bad_alloc&) {
+        return {std::nullopt, true};
     }
-    if (layout.messages.empty())
-        read.problem = "not a message that can be read";
-    else if (!numbered && !unread.empty())
-        read.problem = "not a message that can be read";
+}
+
+// `openFile`: the file as a GMime stream, made on the thread that reads
+// with it. A mailbox's messages are read by GMime on a thread of their own
+// while `each` handles the one before on this one.
+MessagesRead ReadStream(const std::function<ObjectPtr<GMimeStream>()>& openFile,
+                        const ReadAt& readAt, ContentKind kind, const EachMessage& each,
+                        bool attachmentBytes)
+{
+    // An mbox's and MMDF's messages are read as they are found; a file of
+    // another kind is laid out first, as whether it holds one message or
+    // several decides how they are numbered.
+    const bool mailbox = kind == ContentKind::Mbox || kind == ContentKind::Mmdf;
+    MailboxLayout layout;
+    if (!mailbox)
+        layout = LayOut(readAt, kind);
+    const bool numbered = mailbox || layout.messages.size() > 1;
+    std::vector<int> unread;
+    std::vector<int> tooLarge;
+    int number = 0;
+    // `each` takes the message's data as it likes; what it leaves goes with `parsed`.
+    const auto handle = [&](Parsed& parsed) {
+        ++number;
+        if (parsed.message)
+            each(std::move(*parsed.message), numbered ? number : 0);
+        else
+            (parsed.outOfMemory ? tooLarge : unread).push_back(number);
+    };
+    // Every GMime object lives and goes on the thread that makes the messages.
+    const auto make = [&](const std::function<bool(Parsed &&)>& put) {
+        const ObjectPtr<GMimeStream> file = openFile();
+        const gint64 size = g_mime_stream_length(file.get());
+        const ObjectPtr<GMimeParser> parser(g_mime_parser_new());
+        const auto parse = [&](const MessageRange& range) {
+            return put(
+                ParseMessage(parser.get(), file.get(), size, readAt, range, attachmentBytes));
+        };
+        if (mailbox) {
+            layout = LayOut(readAt, kind, parse);
+            return;
+        }
+        for (const MessageRange& range : layout.messages)
+            if (!parse(range))
+                return;
+    };
+    if (mailbox || layout.messages.size() > 1)
+        MakeAndHandle<Parsed>(make, handle);
+    else
+        make([&](Parsed&& parsed) {
+            handle(parsed);
+            return true;
+        });
+    MessagesRead read;
+    read.count = int(layout.count);
+    read.withoutSeparators = layout.withoutSeparators;
+
+    std::vector<std::string> problems;
+    if (layout.count == 0 || (!numbered && !unread.empty()))
+        problems.push_back("not a message that can be read");
     else if (!unread.empty())
-        read.problem = (unread.size() == 1 ? QStringLiteral("message %1 is not a message")
-                                           : QStringLiteral("messages %1 are not messages"))
-                           .arg(PartNumbers(unread))
-                           .toStdString() +
-                       "; not read";
+        problems.push_back((unread.size() == 1 ? QStringLiteral("message %1 is not a message")
+                                               : QStringLiteral("messages %1 are not messages"))
+                               .arg(PartNumbers(unread))
+                               .toStdString() +
+                           "; not read");
+    if (!tooLarge.empty())
+        problems.push_back((tooLarge.size() == 1
+                                ? QStringLiteral("message %1 is larger than the memory left")
+                                : QStringLiteral("messages %1 are larger than the memory left"))
+                               .arg(PartNumbers(tooLarge))
+                               .toStdString() +
+                           "; not read");
+    for (const std::string& problem : problems)
+        read.problem += (read.problem.empty() ? "" : "; ") + problem;
     return read;
 }
 
@@ -538,11 +600,14 @@ ContentKind KindOfContent(QByteArrayView head)
     return known ? ContentKind::Message : ContentKind::Other;
 }
 
-MessagesRead ReadMessages(int fd, ContentKind kind, const EachMessage& each)
+MessagesRead ReadMessages(int fd, ContentKind kind, const EachMessage& each, bool attachmentBytes)
 {
     StartMime();
-    const ObjectPtr<GMimeStream> stream(g_mime_stream_fs_new(fd));
-    g_mime_stream_fs_set_owner(GMIME_STREAM_FS(stream.get()), FALSE);
+    const auto openFile = [fd] {
+        ObjectPtr<GMimeStream> stream(g_mime_stream_fs_new(fd));
+        g_mime_stream_fs_set_owner(GMIME_STREAM_FS(stream.get()), FALSE);
+        return stream;
+    };
     const ReadAt readAt = [fd](qint64 offset, char* buffer, qsizetype size) {
         qsizetype got = 0;
         while (got < size) {
@@ -555,14 +620,17 @@ MessagesRead ReadMessages(int fd, ContentKind kind, const EachMessage& each)
         }
         return got;
     };
-    return ReadStream(stream.get(), readAt, kind, each);
+    return ReadStream(openFile, readAt, kind, each, attachmentBytes);
 }
 
-MessagesRead ReadMessages(QByteArrayView bytes, ContentKind kind, const EachMessage& each)
+MessagesRead ReadMessages(QByteArrayView bytes, ContentKind kind, const EachMessage& each,
+                          bool attachmentBytes)
 {
     StartMime();
-    const ObjectPtr<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(
-        reinterpret_cast<const char*>(bytes.data()), size_t(bytes.size())));
+    const auto openFile = [bytes] {
+        return ObjectPtr<GMimeStream>(g_mime_stream_mem_new_with_buffer(
+            reinterpret_cast<const char*>(bytes.data()), size_t(bytes.size())));
+    };
     const ReadAt readAt = [bytes](qint64 offset, char* buffer, qsizetype size) {
         if (offset >= bytes.size())
             return qsizetype(0);
@@ -570,5 +638,5 @@ MessagesRead ReadMessages(QByteArrayView bytes, ContentKind kind, const EachMess
         std::memcpy(buffer, bytes.data() + offset, size_t(n));
         return n;
     };
-    return ReadStream(stream.get(), readAt, kind, each);
+    return ReadStream(openFile, readAt, kind, each, attachmentBytes);
 }

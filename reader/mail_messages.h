@@ -37,9 +37,7 @@ struct MailMessage {
     std::vector<MailPart> parts;
     std::vector<Attachment> attachments; // the other files it carried
     QStringList notes;                   // what of the message was not searched
-    // Writes attachment `index` to `fd`, its transfer encoding undone;
-    // empty when done, else why not. Only while the message is handed on.
-    std::function<std::string(std::size_t index, int fd)> saveAttachment;
+    qint64 end = 0;                      // one past its last byte in its file
 };
 
 // What a file's first bytes say it is: an mbox starts with a "From " line,
@@ -50,14 +48,19 @@ ContentKind KindOfContent(QByteArrayView head);
 
 // Calls `each` for each message read: `number` counts them from 1 in a
 // mailbox, and is 0 for a file that is one message. `fd` is not closed.
+// A mailbox's messages are read by GMime on a thread of its own, one ahead
+// of the one `each` handles on the calling thread; each message comes as
+// plain data. `attachmentBytes`: each attachment's content comes too.
 using EachMessage = std::function<void(MailMessage&&, int number)>;
 struct MessagesRead {
     std::string problem;            // why some were not read, empty when none
     int count = 0;                  // messages found
     bool withoutSeparators = false; // a message file that held several
 };
-MessagesRead ReadMessages(int fd, ContentKind kind, const EachMessage& each);
-MessagesRead ReadMessages(QByteArrayView bytes, ContentKind kind, const EachMessage& each);
+MessagesRead ReadMessages(int fd, ContentKind kind, const EachMessage& each,
+                          bool attachmentBytes = false);
+MessagesRead ReadMessages(QByteArrayView bytes, ContentKind kind, const EachMessage& each,
+                          bool attachmentBytes = false);
 
 // Whether bytes hold an application's marks (its title or its closing
 // box's address line), and so are worth reading as one.

@@ -106,6 +106,26 @@ private:
     qint64 at_ = 0;
 };
 
+// Where the messages found go: kept in the layout, or handed on.
+class Found {
+public:
+    Found(MailboxLayout& layout, const FoundMessage* found) : layout_(layout), found_(found) {}
+    void add(const MessageRange& range)
+    {
+        ++layout_.count;
+        if (!found_)
+            layout_.messages.push_back(range);
+        else if (!stopped_ && !(*found_)(range))
+            stopped_ = true;
+    }
+    bool stopped() const { return stopped_; }
+
+private:
+    MailboxLayout& layout_;
+    const FoundMessage* found_;
+    bool stopped_ = false;
+};
+
 bool IsDigits(QByteArrayView text)
 {
     if (text.isEmpty())
@@ -202,9 +222,10 @@ bool EndsAtSeparator(const ReadAt& readAt, qint64 end)
     return LooksLikeSeparator(next);
 }
 
-MailboxLayout Mbox(const ReadAt& readAt)
+MailboxLayout Mbox(const ReadAt& readAt, const FoundMessage* handOn)
 {
     MailboxLayout layout;
+    Found found(layout, handOn);
     Lines lines(readAt);
     std::optional<MessageRange> current;
     struct Candidate {
@@ -221,11 +242,14 @@ MailboxLayout Mbox(const ReadAt& readAt)
     const auto close = [&](qint64 end) {
         if (current) {
             current->end = std::max(current->start, end);
-            layout.messages.push_back(*current);
+            found.add(*current);
         }
         current.reset();
     };
-    while (std::optional<Line> line = lines.next()) {
+    while (!found.stopped()) {
+        const std::optional<Line> line = lines.next();
+        if (!line)
+            break;
         fileEnd = line->end();
         if (candidate) {
             const Candidate separator = *std::exchange(candidate, std::nullopt);
@@ -340,27 +364,31 @@ bool IsMmdfSeparator(const Line& line)
     return line.head == "\x01\x01\x01\x01";
 }
 
-MailboxLayout Mmdf(const ReadAt& readAt)
+MailboxLayout Mmdf(const ReadAt& readAt, const FoundMessage* handOn)
 {
     MailboxLayout layout;
+    Found found(layout, handOn);
     Lines lines(readAt);
     std::optional<MessageRange> current;
     qint64 fileEnd = 0;
-    while (std::optional<Line> line = lines.next()) {
+    while (!found.stopped()) {
+        const std::optional<Line> line = lines.next();
+        if (!line)
+            break;
         fileEnd = line->end();
         if (!IsMmdfSeparator(*line))
             continue;
         if (current) {
             current->end = line->offset;
-            layout.messages.push_back(*current);
+            found.add(*current);
             current.reset();
         } else {
             current = MessageRange{line->end(), 0, line->crlf, false};
         }
     }
-    if (current && fileEnd > current->start) {
+    if (current && fileEnd > current->start && !found.stopped()) {
         current->end = fileEnd;
-        layout.messages.push_back(*current);
+        found.add(*current);
     }
     return layout;
 }
@@ -432,13 +460,15 @@ QByteArray Unescaped(QByteArrayView message)
     return out;
 }
 
-MailboxLayout LayOut(const ReadAt& readAt, ContentKind kind)
+namespace {
+
+MailboxLayout LayOutKept(const ReadAt& readAt, ContentKind kind)
 {
     switch (kind) {
     case ContentKind::Mbox:
-        return Mbox(readAt);
+        return Mbox(readAt, nullptr);
     case ContentKind::Mmdf:
-        return Mmdf(readAt);
+        return Mmdf(readAt, nullptr);
     case ContentKind::Emlx:
         return Emlx(readAt);
     case ContentKind::Message:
@@ -446,4 +476,26 @@ MailboxLayout LayOut(const ReadAt& readAt, ContentKind kind)
         break;
     }
     return Messages(readAt);
+}
+
+} // namespace
+
+MailboxLayout LayOut(const ReadAt& readAt, ContentKind kind)
+{
+    MailboxLayout layout = LayOutKept(readAt, kind);
+    layout.count = layout.messages.size();
+    return layout;
+}
+
+MailboxLayout LayOut(const ReadAt& readAt, ContentKind kind, const FoundMessage& found)
+{
+    if (kind == ContentKind::Mbox)
+        return Mbox(readAt, &found);
+    if (kind == ContentKind::Mmdf)
+        return Mmdf(readAt, &found);
+    MailboxLayout layout = LayOut(readAt, kind);
+    for (const MessageRange& range : std::exchange(layout.messages, {}))
+        if (!found(range))
+            break;
+    return layout;
 }

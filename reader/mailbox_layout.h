@@ -35,14 +35,23 @@ struct MessageRange {
 };
 
 struct MailboxLayout {
-    std::vector<MessageRange> messages;
-    bool withoutSeparators = false; // one "message" file held several
+    std::vector<MessageRange> messages; // none kept when they are handed on as found
+    std::size_t count = 0;              // the messages found
+    bool withoutSeparators = false;     // one "message" file held several
 };
 
 // Up to `size` bytes from `offset`; fewer only at the end.
 using ReadAt = std::function<qsizetype(qint64 offset, char* buffer, qsizetype size)>;
 
 MailboxLayout LayOut(const ReadAt& readAt, ContentKind kind);
+
+// A message as soon as its end is known; false: no more are wanted.
+using FoundMessage = std::function<bool(const MessageRange&)>;
+
+// The same, each message handed to `found` in order instead of kept: an
+// mbox's and MMDF's as the file is read, so that reading them can begin
+// before the file's end is reached.
+MailboxLayout LayOut(const ReadAt& readAt, ContentKind kind, const FoundMessage& found);
 
 // A line that starts an mbox message as its writers put it, its line end cut.
 bool LooksLikeSeparator(QByteArrayView line);

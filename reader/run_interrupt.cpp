@@ -1,6 +1,7 @@
 #include "run_interrupt.h"
 
 #include <csignal>
+#include <pthread.h>
 
 namespace {
 
@@ -36,4 +37,13 @@ RunInterrupt::~RunInterrupt()
 int StopSignal()
 {
     return Received;
+}
+
+void BlockStopSignals()
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 }

@@ -21,6 +21,10 @@ private:
 // handler can only leave word where anyone may look: this is that word.
 int StopSignal();
 
+// For a thread of the run's own: SIGINT and SIGTERM are left to the others,
+// so that they reach the thread that stops the run, as with one thread.
+void BlockStopSignals();
+
 // Thrown from inside the reading when StopSignal() is set, to leave it at
 // once; caught where the run ends.
 struct RunStopped {};

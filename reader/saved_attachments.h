@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 #include <string>
@@ -34,6 +35,8 @@ public:
         std::string problem;
     };
     static File newFile(const Folder& folder, const QString& name);
+    // Writes `bytes` to `file`; empty when done, else why not.
+    static std::string write(const File& file, QByteArrayView bytes);
 
 private:
     std::string root_;

@@ -107,3 +107,18 @@ AttachmentFolder::File AttachmentFolder::newFile(const Folder& folder, const QSt
     file.problem = "every name for it is taken";
     return file;
 }
+
+std::string AttachmentFolder::write(const File& file, QByteArrayView bytes)
+{
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n =
+            ::write(file.fd.get(), bytes.data() + written, std::size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return std::strerror(n < 0 ? errno : EIO);
+        written += n;
+    }
+    return {};
+}
