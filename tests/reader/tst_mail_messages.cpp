@@ -154,6 +154,9 @@ private slots:
     void firstSender_data();
     void firstSender();
     void mboxMessages();
+    void attachmentBytes_data();
+    void attachmentBytes();
+    void stoppedInAMailbox();
     void lengthsPastTheEnd_data();
     void lengthsPastTheEnd();
     void kindOfContent_data();
@@ -322,6 +325,90 @@ void TestMailMessages::mboxMessages()
     QCOMPARE(Nicknames(messages.at(0)), QStringList{"Ann"});
     QCOMPARE(Nicknames(messages.at(1)), QStringList{"Bo"});
     QCOMPARE(messages.at(1).from, Text(u"member@example.org"));
+}
+
+// An mbox of `count` messages from Ann 1, Ann 2 ..., each an application
+// and a samples ZIP of its own bytes beside it.
+QByteArray MboxWithSamples(int count)
+{
+    QByteArray mbox;
+    for (int i = 1; i <= count; ++i) {
+        const QByteArray number = QByteArray::number(i);
+        const QByteArray zip = Entity("Content-Type: application/zip\r\n"
+                                      "Content-Disposition: attachment; filename=\"samples-" +
+                                          number +
+                                          ".zip\"\r\n"
+                                          "Content-Transfer-Encoding: base64\r\n",
+                                      Base64Lines(QByteArray(1000 + i, char('A' + i % 26))));
+        mbox +=
+            "From ann@example.org Sat Dec 19 12:00:00 2026\r\n" +
+            Message("ann" + number + "@example.org",
+                    Multipart({Attached(AppFile(QStringLiteral("Ann %1").arg(i)), "ann.app"), zip},
+                              "b-" + number)) +
+            "\r\n";
+    }
+    return mbox;
+}
+
+// The attachments of a mailbox's messages, read on GMime's thread and
+// handed over: their bytes when they are to be saved, else only counted.
+void TestMailMessages::attachmentBytes_data()
+{
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("kept, to be saved") << true;
+    QTest::newRow("only counted") << false;
+}
+
+void TestMailMessages::attachmentBytes()
+{
+    QFETCH(bool, kept);
+    constexpr int Count = 12;
+    int seen = 0;
+    const MessagesRead read = ReadMessages(
+        MboxWithSamples(Count), ContentKind::Mbox,
+        [&](MailMessage&& message, int number) {
+            ++seen;
+            QCOMPARE(number, seen);
+            QCOMPARE(Nicknames(message), QStringList{QStringLiteral("Ann %1").arg(number)});
+            QCOMPARE(message.attachments.size(), std::size_t(1));
+            const Attachment& zip = message.attachments.front();
+            const QByteArray sent(1000 + number, char('A' + number % 26));
+            QCOMPARE(zip.name, QStringLiteral("samples-%1.zip").arg(number));
+            QCOMPARE(zip.size, sent.size());
+            QCOMPARE(zip.bytes, kept ? sent : QByteArray());
+            QVERIFY(zip.problem.empty());
+        },
+        kept);
+    QVERIFY2(read.problem.empty(), read.problem.c_str());
+    QCOMPARE(seen, Count);
+}
+
+// What handles a message throws (a signal asked the run to stop): the
+// reading stops there, GMime's thread with it, and the next reading of
+// the same mailbox reads it whole.
+void TestMailMessages::stoppedInAMailbox()
+{
+    struct Stopped {};
+    constexpr int Count = 40;
+    const QByteArray mbox = MboxWithSamples(Count);
+    int seen = 0;
+    bool stopped = false;
+    try {
+        ReadMessages(mbox, ContentKind::Mbox, [&](MailMessage&&, int) {
+            if (++seen == 3)
+                throw Stopped();
+        });
+    } catch (const Stopped&) {
+        stopped = true;
+    }
+    QVERIFY(stopped);
+    QCOMPARE(seen, 3);
+    seen = 0;
+    const MessagesRead read = ReadMessages(
+        mbox, ContentKind::Mbox, [&](MailMessage&&, int number) { QCOMPARE(number, ++seen); });
+    QVERIFY(read.problem.empty());
+    QCOMPARE(seen, Count);
+    QCOMPARE(read.count, Count);
 }
 
 // A length field that runs past the file's end (a mailbox cut short, a
