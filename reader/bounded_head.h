@@ -4,7 +4,9 @@
 #include <QByteArrayView>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "mailbox_layout.h"
 
@@ -32,3 +34,27 @@ std::optional<BoundedHead> CutLongFields(const ReadAt& readAt, qint64 start, qin
 
 // The note for a message whose head was cut.
 QString CutNote(const BoundedHead& bounded);
+
+// The same bound on the heads of a message's parts. Parts are found as a
+// MIME parser finds them: after a line of a boundary that a multipart's
+// Content-Type names ("--" and it, then only white space), up to that
+// boundary's end line or that of a multipart around it. A part's head ends
+// at its empty line, at a boundary's line, or at a line that is no header
+// field (where its content starts).
+
+// A part's head with a field over the bound.
+struct CutPartHead {
+    qint64 start = 0;    // where the head starts, as sent
+    BoundedHead bounded; // its cut; bounded.headSize: its bytes as sent
+    bool multipart = false;
+};
+
+// The boundary a Content-Type field's value names when it is a multipart's
+// (the value as sent, folded lines and all); nullopt when it is none.
+using BoundaryOf = std::function<std::optional<QByteArray>(QByteArrayView value)>;
+
+// The heads of the parts of the message at [start, end) that have a field
+// over the bound, in the message's order. The message's own head is read
+// for its Content-Type (as cut, when it must be), not cut here.
+std::vector<CutPartHead> CutLongPartFields(const ReadAt& readAt, qint64 start, qint64 end,
+                                           const BoundaryOf& boundaryOf);

@@ -70,6 +70,18 @@ void StartMime()
     (void)started;
 }
 
+// A reader of `bytes`, which must outlive it.
+ReadAt BytesReader(QByteArrayView bytes)
+{
+    return [bytes](qint64 offset, char* buffer, qsizetype size) {
+        if (offset >= bytes.size())
+            return qsizetype(0);
+        const qsizetype n = std::min<qsizetype>(size, bytes.size() - qsizetype(offset));
+        std::memcpy(buffer, bytes.data() + offset, size_t(n));
+        return n;
+    };
+}
+
 QString Text(const char* utf8)
 {
     return utf8 ? QString::fromUtf8(utf8) : QString();
@@ -219,23 +231,132 @@ Attachment AttachmentOf(GMimePart* part, bool withBytes)
     return attachment;
 }
 
+// A Content-Type's value in its plain form, read here: a type, then
+// parameters of a token, "=", a token or a quoted string without escapes,
+// white space and folded lines between them. `multipart` and `boundary`
+// tell what it holds; false when it is not in that form.
+bool ReadPlainType(QByteArrayView value, bool& multipart, std::optional<QByteArray>& boundary)
+{
+    const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    const auto token = [](char c) {
+        return c > ' ' && c < 127 && !std::strchr("()<>@,;:\\\"/[]?=", c);
+    };
+    qsizetype at = 0;
+    const auto skipSpace = [&] {
+        while (at < value.size() && space(value[at]))
+            ++at;
+    };
+    const auto word = [&](const auto& allowed) {
+        const qsizetype from = at;
+        while (at < value.size() && allowed(value[at]))
+            ++at;
+        return value.sliced(from, at - from);
+    };
+    skipSpace();
+    const QByteArrayView type = word(token);
+    if (at >= value.size() || value[at] != '/')
+        return false;
+    ++at;
+    if (type.isEmpty() || word(token).isEmpty())
+        return false;
+    multipart = type.compare("multipart", Qt::CaseInsensitive) == 0;
+    for (skipSpace(); at < value.size(); skipSpace()) {
+        if (value[at] != ';')
+            return false;
+        ++at;
+        skipSpace();
+        if (at >= value.size())
+            break; // a ';' at the end
+        const QByteArrayView name = word(token);
+        skipSpace();
+        if (name.isEmpty() || at >= value.size() || value[at] != '=')
+            return false;
+        ++at;
+        skipSpace();
+        QByteArrayView content;
+        if (at < value.size() && value[at] == '"') {
+            ++at;
+            content = word([](char c) { return c != '"' && c != '\\'; });
+            if (at >= value.size() || value[at] != '"')
+                return false;
+            ++at;
+        } else {
+            content = word(token);
+        }
+        if (name.compare("boundary", Qt::CaseInsensitive) == 0) {
+            if (boundary)
+                return false; // twice: the parser's to settle
+            boundary = content.toByteArray();
+        }
+    }
+    return true;
+}
+
+// The boundary of a multipart's Content-Type as GMime reads it (its plain
+// form read here, GMime's parse being some 20,000 instructions a value).
+std::optional<QByteArray> MultipartBoundary(QByteArrayView value)
+{
+    bool multipart = false;
+    std::optional<QByteArray> plain;
+    if (ReadPlainType(value, multipart, plain))
+        return multipart && plain && !plain->isEmpty() ? plain : std::nullopt;
+    const QByteArray text = value.toByteArray();
+    const ObjectPtr<GMimeContentType> type(g_mime_content_type_parse(nullptr, text.constData()));
+    const char* boundary = type && g_mime_content_type_is_type(type.get(), "multipart", "*")
+                               ? g_mime_content_type_get_parameter(type.get(), "boundary")
+                               : nullptr;
+    if (!boundary || !*boundary)
+        return std::nullopt;
+    return QByteArray(boundary);
+}
+
+// A part whose head was cut: where its head starts in the stream its
+// message is parsed from, and the fields cut.
+struct PartCut {
+    qint64 headStart = 0;
+    BoundedHead bounded;
+    bool multipart = false;
+    bool noted = false;
+};
+using PartCuts = std::vector<PartCut>;
+
 // The message at [start, end) of `source`, read through `readAt`, with the
-// fields of its head over the bound cut (and said in `notes`): the cut head
-// from memory, the rest from `source`.
+// fields of its head over the bound cut (and said in `notes`) and those of
+// its parts' heads (in `parts`): the cut heads from memory, the rest from
+// `source`.
 ObjectPtr<GMimeStream> BoundedStream(GMimeStream* source, const ReadAt& readAt, qint64 start,
-                                     qint64 end, QStringList& notes)
+                                     qint64 end, QStringList& notes, PartCuts& parts)
 {
     const auto bounded = CutLongFields(readAt, start, end);
-    if (!bounded)
+    const std::vector<CutPartHead> partHeads =
+        CutLongPartFields(readAt, start, end, MultipartBoundary);
+    if (!bounded && partHeads.empty())
         return ObjectPtr<GMimeStream>(g_mime_stream_substream(source, start, end));
-    notes << CutNote(*bounded);
+    if (bounded)
+        notes << CutNote(*bounded);
     ObjectPtr<GMimeStream> message(g_mime_stream_cat_new());
-    const ObjectPtr<GMimeStream> head(
-        g_mime_stream_mem_new_with_buffer(bounded->head.constData(), size_t(bounded->head.size())));
-    const ObjectPtr<GMimeStream> body(
-        g_mime_stream_substream(source, start + bounded->headSize, end));
-    g_mime_stream_cat_add_source(GMIME_STREAM_CAT(message.get()), head.get());
-    g_mime_stream_cat_add_source(GMIME_STREAM_CAT(message.get()), body.get());
+    qint64 from = start; // the next byte of `source` to add
+    qint64 added = 0;
+    const auto add = [&](ObjectPtr<GMimeStream> piece) {
+        added += g_mime_stream_length(piece.get());
+        g_mime_stream_cat_add_source(GMIME_STREAM_CAT(message.get()), piece.get());
+    };
+    const auto cut = [&](qint64 at, const BoundedHead& head) {
+        if (at > from)
+            add(ObjectPtr<GMimeStream>(g_mime_stream_substream(source, from, at)));
+        add(ObjectPtr<GMimeStream>(
+            g_mime_stream_mem_new_with_buffer(head.head.constData(), size_t(head.head.size()))));
+        from = at + head.headSize;
+    };
+    if (bounded)
+        cut(start, *bounded);
+    for (const CutPartHead& part : partHeads) {
+        const qint64 before = added + std::max<qint64>(part.start - from, 0);
+        cut(part.start, part.bounded);
+        parts.push_back({before, part.bounded, part.multipart});
+    }
+    if (end > from)
+        add(ObjectPtr<GMimeStream>(g_mime_stream_substream(source, from, end)));
     return message;
 }
 
@@ -245,6 +366,7 @@ ObjectPtr<GMimeStream> BoundedStream(GMimeStream* source, const ReadAt& readAt, 
 struct PartsHeld {
     std::vector<ObjectPtr<GMimeStream>> streams;
     std::vector<ObjectPtr<GMimeMessage>> forwarded;
+    std::vector<std::unique_ptr<PartCuts>> forwardedCuts; // the parts cut in each
 };
 
 bool IsForwarded(GMimeObject* object)
@@ -258,9 +380,11 @@ bool IsForwarded(GMimeObject* object)
 
 // The message a forwarded part holds, parsed with the fields of its head
 // over the bound cut as a message's are (the note names it by `number`,
-// from 1 in the message); null when it holds none. Its content is read
-// where it lies, or, sent in a transfer encoding, decoded into memory.
-GMimeMessage* ForwardedMessage(GMimePart* part, int number, PartsHeld& held, QStringList& notes)
+// from 1 in the message), and its parts' (in `cuts`); null when it holds
+// none. Its content is read where it lies, or, sent in a transfer encoding,
+// decoded into memory.
+GMimeMessage* ForwardedMessage(GMimePart* part, int number, PartsHeld& held, QStringList& notes,
+                               PartCuts*& cuts)
 {
     GMimeDataWrapper* content = g_mime_part_get_content(part);
     GMimeStream* sent = content ? g_mime_data_wrapper_get_stream(content) : nullptr;
@@ -291,7 +415,9 @@ GMimeMessage* ForwardedMessage(GMimePart* part, int number, PartsHeld& held, QSt
         return got;
     };
     QStringList cut;
-    ObjectPtr<GMimeStream> stream = BoundedStream(sent, readAt, start, end, cut);
+    held.forwardedCuts.push_back(std::make_unique<PartCuts>());
+    cuts = held.forwardedCuts.back().get();
+    ObjectPtr<GMimeStream> stream = BoundedStream(sent, readAt, start, end, cut, *cuts);
     for (const QString& note : cut)
         notes << QStringLiteral("forwarded message %1: %2").arg(number).arg(note);
     const ObjectPtr<GMimeParser> parser(g_mime_parser_new_with_stream(stream.get()));
@@ -304,18 +430,46 @@ GMimeMessage* ForwardedMessage(GMimePart* part, int number, PartsHeld& held, QSt
     return held.forwarded.back().get();
 }
 
-void CollectParts(GMimeObject* top, MailMessage& message, PartsHeld& held, bool attachmentBytes)
+// Where a part's head starts in the stream its message was parsed from.
+qint64 HeadStart(GMimeObject* part)
+{
+    GMimeHeaderList* headers = g_mime_object_get_header_list(part);
+    GMimeHeader* first = headers && g_mime_header_list_get_count(headers) > 0
+                             ? g_mime_header_list_get_header_at(headers, 0)
+                             : nullptr;
+    return first ? g_mime_header_get_offset(first) : -1;
+}
+
+// The note of a part of `cuts` whose head starts where `part`'s does,
+// named `name`.
+void NoteCutHead(GMimeObject* part, PartCuts* cuts, const QString& name, QStringList& notes)
+{
+    if (!cuts || cuts->empty())
+        return;
+    const qint64 start = HeadStart(part);
+    for (PartCut& cut : *cuts)
+        if (!cut.noted && cut.headStart == start) {
+            notes << name + QStringLiteral(": ") + CutNote(cut.bounded);
+            cut.noted = true;
+        }
+}
+
+// `cuts`: the parts cut in the message's own stream.
+void CollectParts(GMimeObject* top, MailMessage& message, PartsHeld& held, PartCuts& cuts,
+                  bool attachmentBytes)
 {
     struct Pending {
         GMimeObject* object;
         int depth;
         GMimeObject* alternative; // the multipart/alternative it sits directly in
+        PartCuts* cuts;           // the parts cut in the stream it was parsed from
     };
     struct Found {
         GMimeObject* alternative;
         bool html;
     };
-    std::vector<Pending> pending{{top, 0, nullptr}};
+    std::vector<Pending> pending{{top, 0, nullptr, &cuts}};
+    std::vector<PartCuts*> allCuts{&cuts};
     std::vector<Found> found; // beside message.parts
     int leaves = 0;
     int forwards = 0;
@@ -334,26 +488,36 @@ void CollectParts(GMimeObject* top, MailMessage& message, PartsHeld& held, bool 
                 continue;
             }
             if (forwarded) {
-                if (GMimeMessage* inner =
-                        ForwardedMessage(GMIME_PART(object), ++forwards, held, message.notes))
+                ++forwards;
+                NoteCutHead(object, next.cuts,
+                            QStringLiteral("the part of forwarded message %1").arg(forwards),
+                            message.notes);
+                PartCuts* innerCuts = nullptr;
+                GMimeMessage* inner =
+                    ForwardedMessage(GMIME_PART(object), forwards, held, message.notes, innerCuts);
+                if (innerCuts)
+                    allCuts.push_back(innerCuts);
+                if (inner)
                     pending.push_back(
-                        {g_mime_message_get_mime_part(inner), next.depth + 1, nullptr});
+                        {g_mime_message_get_mime_part(inner), next.depth + 1, nullptr, innerCuts});
                 continue;
             }
             GMimeMultipart* multipart = GMIME_MULTIPART(object);
             GMimeObject* alternative =
                 IsType(object, "multipart", "alternative") ? object : nullptr;
             for (int i = g_mime_multipart_get_count(multipart) - 1; i >= 0; --i)
-                pending.push_back(
-                    {g_mime_multipart_get_part(multipart, i), next.depth + 1, alternative});
+                pending.push_back({g_mime_multipart_get_part(multipart, i), next.depth + 1,
+                                   alternative, next.cuts});
         } else if (GMIME_IS_PART(object)) {
             GMimePart* leaf = GMIME_PART(object);
             const bool html = IsType(object, "text", "html");
             std::optional<MailPart> part;
+            ++leaves;
+            NoteCutHead(object, next.cuts, QStringLiteral("part %1").arg(leaves), message.notes);
             if (SentSize(leaf) > MaxAppFileSize)
-                tooLarge.push_back(++leaves);
+                tooLarge.push_back(leaves);
             else
-                part = ApplicationPart(leaf, ++leaves);
+                part = ApplicationPart(leaf, leaves);
             if (part) {
                 message.parts.push_back(std::move(*part));
                 found.push_back({next.alternative, html});
@@ -372,6 +536,14 @@ void CollectParts(GMimeObject* top, MailMessage& message, PartsHeld& held, bool 
             kept.push_back(std::move(message.parts.at(i)));
     }
     message.parts = std::move(kept);
+    // Heads cut of parts the walk names no number: multiparts, and parts
+    // past the nesting bound.
+    for (const PartCuts* inStream : allCuts)
+        for (const PartCut& cut : *inStream)
+            if (!cut.noted)
+                message.notes << (cut.multipart ? QStringLiteral("a multipart's head: ")
+                                                : QStringLiteral("a part's head: ")) +
+                                     CutNote(cut.bounded);
     if (tooDeep)
         message.notes
             << QStringLiteral("parts nested more than %1 deep were not searched").arg(MaxPartDepth);
@@ -384,8 +556,9 @@ void CollectParts(GMimeObject* top, MailMessage& message, PartsHeld& held, bool 
                              .arg(MaxAppFileSize / (1024 * 1024));
 }
 
-// `held` gets what the parts read from while `mime` lives.
-MailMessage Read(GMimeMessage* mime, PartsHeld& held, bool attachmentBytes)
+// `held` gets what the parts read from while `mime` lives; `cuts`: the
+// parts cut in the stream it was parsed from.
+MailMessage Read(GMimeMessage* mime, PartsHeld& held, PartCuts& cuts, bool attachmentBytes)
 {
     MailMessage message;
     if (InternetAddressList* from = g_mime_message_get_from(mime)) {
@@ -404,7 +577,7 @@ MailMessage Read(GMimeMessage* mime, PartsHeld& held, bool attachmentBytes)
     }
     message.subject = Text(g_mime_message_get_subject(mime));
     message.messageId = Text(g_mime_message_get_message_id(mime));
-    CollectParts(g_mime_message_get_mime_part(mime), message, held, attachmentBytes);
+    CollectParts(g_mime_message_get_mime_part(mime), message, held, cuts, attachmentBytes);
     return message;
 }
 
@@ -413,10 +586,10 @@ MailMessage Read(GMimeMessage* mime, PartsHeld& held, bool attachmentBytes)
 // made LF (a part's quoted-printable "=0D" then decodes to one CR, as it
 // does from the same message stored with LF).
 ObjectPtr<GMimeStream> MessageStream(GMimeStream* file, const ReadAt& readAt,
-                                     const MessageRange& range, QStringList& notes)
+                                     const MessageRange& range, QStringList& notes, PartCuts& parts)
 {
     if (!range.escaped && !range.crlf)
-        return BoundedStream(file, readAt, range.start, range.end, notes);
+        return BoundedStream(file, readAt, range.start, range.end, notes, parts);
     const ObjectPtr<GMimeStream> stream(g_mime_stream_substream(file, range.start, range.end));
     const ObjectPtr<GMimeStream> memory(g_mime_stream_mem_new());
     g_mime_stream_write_to_stream(stream.get(), memory.get());
@@ -428,6 +601,20 @@ ObjectPtr<GMimeStream> MessageStream(GMimeStream* file, const ReadAt& readAt,
     if (const auto bounded = CutLongFields(message)) {
         notes << CutNote(*bounded);
         message = bounded->head + message.sliced(bounded->headSize);
+    }
+    if (const std::vector<CutPartHead> partHeads =
+            CutLongPartFields(BytesReader(message), 0, message.size(), MultipartBoundary);
+        !partHeads.empty()) {
+        QByteArray cut;
+        qsizetype from = 0;
+        for (const CutPartHead& part : partHeads) {
+            cut += QByteArrayView(message).sliced(from, qsizetype(part.start) - from);
+            parts.push_back({cut.size(), part.bounded, part.multipart});
+            cut += part.bounded.head;
+            from = qsizetype(part.start + part.bounded.headSize);
+        }
+        cut += QByteArrayView(message).sliced(from);
+        message = std::move(cut);
     }
     return ObjectPtr<GMimeStream>(
         g_mime_stream_mem_new_with_buffer(message.constData(), size_t(message.size())));
@@ -451,14 +638,15 @@ Parsed ParseMessage(GMimeParser* parser, GMimeStream* file, gint64 size, const R
     }
     try {
         QStringList headNotes;
-        const ObjectPtr<GMimeStream> stream = MessageStream(file, readAt, range, headNotes);
+        PartCuts parts;
+        const ObjectPtr<GMimeStream> stream = MessageStream(file, readAt, range, headNotes, parts);
         g_mime_parser_init_with_stream(parser, stream.get());
         g_mime_parser_set_format(parser, GMIME_FORMAT_MESSAGE);
         const ObjectPtr<GMimeMessage> mime(g_mime_parser_construct_message(parser, nullptr));
         if (!mime)
             return {};
         PartsHeld held;
-        MailMessage message = Read(mime.get(), held, attachmentBytes);
+        MailMessage message = Read(mime.get(), held, parts, attachmentBytes);
         message.notes = headNotes + message.notes;
         message.end = range.end;
         return {std::move(message)};
@@ -631,12 +819,5 @@ MessagesRead ReadMessages(QByteArrayView bytes, ContentKind kind, const EachMess
         return ObjectPtr<GMimeStream>(g_mime_stream_mem_new_with_buffer(
             reinterpret_cast<const char*>(bytes.data()), size_t(bytes.size())));
     };
-    const ReadAt readAt = [bytes](qint64 offset, char* buffer, qsizetype size) {
-        if (offset >= bytes.size())
-            return qsizetype(0);
-        const qsizetype n = std::min<qsizetype>(size, bytes.size() - qsizetype(offset));
-        std::memcpy(buffer, bytes.data() + offset, size_t(n));
-        return n;
-    };
-    return ReadStream(openFile, readAt, kind, each, attachmentBytes);
+    return ReadStream(openFile, BytesReader(bytes), kind, each, attachmentBytes);
 }
