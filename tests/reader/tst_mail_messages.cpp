@@ -260,6 +260,65 @@ void TestMailMessages::parts_data()
                .replace("\r\n", "\n")
         << QStringList{"Bo"} << QList<int>{3}
         << QStringList{longNote, QStringLiteral("forwarded message 1: ") + longNote};
+    // A part's own head is bounded the same: a field over 64 KiB cut, the
+    // part named by its number among the leaves (a multipart has none).
+    const auto described = [&longSubject](const QByteArray& entity) {
+        return "Content-Description: " + longSubject + "\r\n" + entity;
+    };
+    const auto partNote = [](const QString& part, const QString& field) {
+        return part + QStringLiteral(": header field %1 over 64 KiB as sent: cut there").arg(field);
+    };
+    QTest::newRow("an attachment's Content-Description over 64 KiB")
+        << Message("ann@example.org", Multipart({hello, described(ann), cy}, "b"))
+        << QStringList{"Ann", "Cy"} << QList<int>{2, 3}
+        << QStringList{partNote(QStringLiteral("part 2"), QStringLiteral("Content-Description"))};
+    QByteArray continued = "filename*0*=utf-8''ann";
+    for (int i = 1; i < 8000; ++i)
+        continued += ";\r\n filename*" + QByteArray::number(i) + "*=%61";
+    QTest::newRow("its file name continued past 64 KiB (RFC 2231)")
+        << Message("ann@example.org",
+                   Multipart({hello, Entity("Content-Type: text/plain\r\n"
+                                            "Content-Disposition: attachment; " +
+                                                continued +
+                                                "\r\n"
+                                                "Content-Transfer-Encoding: base64\r\n",
+                                            Base64Lines(AppFile(QStringLiteral("Ann"))))},
+                             "b"))
+        << QStringList{"Ann"} << QList<int>{2}
+        << QStringList{partNote(QStringLiteral("part 2"), QStringLiteral("Content-Disposition"))};
+    QTest::newRow("a multipart's Content-Description over 64 KiB, LF line ends")
+        << Message("ann@example.org",
+                   Multipart({hello, described(Multipart({hello, bo}, "in")), cy}, "out"))
+               .replace("\r\n", "\n")
+        << QStringList{"Bo", "Cy"} << QList<int>{3, 4}
+        << QStringList{partNote(QStringLiteral("a multipart's head"),
+                                QStringLiteral("Content-Description"))};
+    QTest::newRow("a part's Content-Description over 64 KiB in a forwarded message")
+        << Message("member@example.org",
+                   Multipart({hello,
+                              Forwarded(Message("bo@example.org",
+                                                Multipart({hello, described(bo)}, "in"))),
+                              cy},
+                             "out"))
+        << QStringList{"Bo", "Cy"} << QList<int>{3, 4}
+        << QStringList{partNote(QStringLiteral("part 3"), QStringLiteral("Content-Description"))};
+    QTest::newRow("a forwarded part's own Content-Description over 64 KiB")
+        << Message("member@example.org",
+                   Multipart({hello, described(Forwarded(Message("bo@example.org", bo)))}, "out"))
+        << QStringList{"Bo"} << QList<int>{2}
+        << QStringList{partNote(QStringLiteral("the part of forwarded message 1"),
+                                QStringLiteral("Content-Description"))};
+    // Nothing is cut of a part's content: not a long line after its head's
+    // empty line, nor one after a line that only starts like a boundary's.
+    QTest::newRow("a part's content with long lines like fields")
+        << Message("ann@example.org",
+                   Multipart({ann,
+                              Entity("Content-Type: text/plain\r\n",
+                                     "Subject: " + longSubject +
+                                         "\r\n--bx\r\nSubject: " + longSubject + "\r\n"),
+                              bo},
+                             "b"))
+        << QStringList{"Ann", "Bo"} << QList<int>{1, 3} << QStringList{};
     QTest::newRow("no application") << Message("ann@example.org", Multipart({hello, hello}, "b"))
                                     << QStringList{} << QList<int>{} << QStringList{};
 }
