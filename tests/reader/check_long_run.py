@@ -3,7 +3,8 @@
 corpus. On a terminal (a pty as stderr) it shows one progress line,
 rewritten in place; with --quiet, or with stderr not a terminal, none.
 --latest's peak memory (from wait4) near that of a plain run. A 25 MB
-Subject under a 1 GiB limit; a part that does not fit under 256 MiB named,
+Subject under a 1 GiB limit, and a 25 MB Content-Description of an
+attachment; a part that does not fit under 256 MiB named,
 the messages after it read. SIGINT or
 SIGTERM in the middle: exit 130, a line saying how far it got,
 every JSON line on stdout whole, an earlier workbook as it was and nothing
@@ -140,7 +141,9 @@ print(f"ok: --latest on {total} applications peaks at {latest:.0f} MiB, --json a
 # --- A 25 MB message whose Subject is 12.5 million words, between two good
 # ones, under a 1 GiB address-space limit: all three read, the Subject cut
 # with a note (decoding it whole took 1.5 GB and GLib aborted), whether it
-# heads the message or a message forwarded inside it. ---
+# heads the message or a message forwarded inside it; the same of a
+# Content-Description in the head of the part the application is attached
+# as. ---
 import mailbox
 import resource
 
@@ -163,6 +166,21 @@ def forwarding(message):
                        b"Content-Type: message/rfc822", b"", forwarded, b"--forwarded--", b""])
 
 
+def attaching(description):
+    """Dave's message with its application attached, in a part whose head
+    gives `description` as its Content-Description."""
+    outer = [line for line in head.split(b"\n") if line.split(b":")[0].lower() in
+             (b"date", b"from", b"to", b"subject", b"message-id", b"mime-version")]
+    return b"\n".join([head.split(b"\n", 1)[0], *outer,
+                       b'Content-Type: multipart/mixed; boundary="attached"', b"",
+                       b"--attached", b"Content-Type: text/plain; charset=utf-8", b"",
+                       b"Dave's application is attached.", b"--attached",
+                       b"Content-Type: text/plain; charset=utf-8",
+                       b"Content-Disposition: attachment; filename=dave.app",
+                       b"Content-Description: " + description, b"", body.rstrip(b"\n"),
+                       b"--attached--", b""])
+
+
 def gibibyte():
     resource.setrlimit(resource.RLIMIT_AS, (1 << 30, 1 << 30))
 
@@ -173,6 +191,9 @@ for row, long_one, subject_read, note in [
         ("in a forwarded message/rfc822 part", forwarding(huge),
          lambda s: s == "Fwd: my application",
          "message 2: forwarded message 1: header field Subject over 64 KiB as sent: cut there"),
+        ("in an attachment's own head", attaching(b"a " * 12_500_000),
+         lambda s: s == "my application",
+         "message 2: part 2: header field Content-Description over 64 KiB as sent: cut there"),
 ]:
     long_subject = os.path.join(scratch, "subject.mbox")
     with open(long_subject, "wb") as f:
@@ -182,13 +203,13 @@ for row, long_one, subject_read, note in [
     err = done.stderr.decode("utf-8", "replace")
     records = [json.loads(line) for line in done.stdout.decode("utf-8").splitlines()]
     check(done.returncode == 0 and len(records) == 3,
-          f"25 MB Subject {row}: exit {done.returncode}, {len(records)} records, {err[-300:]!r}")
+          f"25 MB field {row}: exit {done.returncode}, {len(records)} records, {err[-300:]!r}")
     check(len(records) == 3 and subject_read(records[1]["subject"]) and
           records[1]["nickname"] == "Dave" and records[0]["subject"] and records[2]["subject"],
-          f"25 MB Subject {row}: the subjects read are "
+          f"25 MB field {row}: the subjects read are "
           f"{[len(r['subject']) for r in records]} characters long")
-    check(note in err, f"25 MB Subject {row}: no note: {err[-300:]!r}")
-    print(f"ok: a 25 MB Subject of 12.5 million words {row} under a 1 GiB limit is cut with a "
+    check(note in err, f"25 MB field {row}: no note: {err[-300:]!r}")
+    print(f"ok: a 25 MB field of 12.5 million words {row} under a 1 GiB limit is cut with a "
           "note, the messages around it read")
 
 # --- A message whose application does not fit in memory (60 MB of free
