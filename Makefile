@@ -29,7 +29,7 @@ RESOURCE_PACKAGES := openmpt123
 
 # The benchmark's references and tools.
 BENCH_PACKAGES := yad zenity pulseaudio pulseaudio-utils dbus libxdamage-dev openmpt123 valgrind \
-            isync dovecot-imapd openssl
+            isync dovecot-imapd openssl mpack ripmime
 
 # Building for Windows and running the Windows tests under Wine
 # (make windows); the versions of Qt and the other libraries built for
@@ -134,13 +134,16 @@ package: build
 # Benchmarks: a release build of its own, measured against a minimal Qt
 # window, yad, zenity and plain players under Xvfb with a private session bus
 # and sound server (see "Benchmarks" in docs/developer-guide.md).
+# `make bench BENCH_PART=reader` runs only velmoran-read's benchmarks; on a
+# machine of more cores, `taskset -c 2,3 make bench ...` measures on two.
 BENCH_DIR      ?= build-release
+BENCH_PART     ?=
 
 bench: deps
 	@cmake -S . -B $(BENCH_DIR) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(BENCH_DIR) -j $(JOBS) --target velmoran paced_velmoran minimal_window plain_player \
 	    launch_probe bench_table finish_time velmoran-read write_sample_apps mime_floor
-	bench/run_bench.sh $(BENCH_DIR)
+	BENCH_PART=$(BENCH_PART) bench/run_bench.sh $(BENCH_DIR)
 
 # Rebuilds the pictures and tunes in resources/ from their sources in tools/.
 resources: deps

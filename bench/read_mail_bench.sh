@@ -5,7 +5,13 @@
 # with the count; and next to mime_floor, GMime alone as the reader uses it
 # (every message built, every part decoded, no application looked for), the
 # floor under any reader built on it. Medians of BENCH_READ_ROUNDS (5) runs
-# after one warm-up.
+# after one warm-up. The reader reads a mailbox on two threads (GMime's and
+# its own); its goal is 1.3 x GMime alone at 10,000 messages on this
+# machine's two cores. Then, on the same 10,000 messages, what a group might
+# use instead, each saving every attachment into a scratch folder: munpack
+# (given the messages as files of their own, as it reads one message a
+# file), ripmime --mailbox, and Python's mailbox module
+# (save_attachments.py); each as a ratio to velmoran-read.
 # Usage: read_mail_bench.sh BUILD_DIR
 set -euo pipefail
 # shellcheck source=median_ms.sh
@@ -23,6 +29,15 @@ mapfile -t all < <(ls "$scratch"/apps/application-*.app)
 for count in 1250 2500 5000 10000; do
     /usr/bin/python3 "$repo/bench/make_mbox.py" "$scratch/$count.mbox" "${all[@]:0:$count}"
 done
+# The 10,000 messages one a file, for munpack.
+mkdir "$scratch/split" "$scratch/out"
+/usr/bin/python3 - "$scratch/10000.mbox" "$scratch/split" <<'SPLIT'
+import mailbox, os, sys
+for number, message in enumerate(mailbox.mbox(sys.argv[1]), 1):
+    with open(os.path.join(sys.argv[2], f"{number:05d}.eml"), "wb") as f:
+        f.write(message.as_bytes())
+SPLIT
+mapfile -t split < <(ls "$scratch"/split/*.eml)
 
 
 echo "Reading an mbox: one message per application, attached in base64;" \
@@ -48,8 +63,27 @@ echo
 peak=$( { /usr/bin/time -f '%M' "$build/velmoran-read" --json "$scratch/10000.mbox" >/dev/null; } 2>&1 | tail -1)
 echo "Peak memory reading the 10,000-message mbox: $((peak / 1024)) MiB."
 awk -v ratio="$ratio" -v floor="$floor_ratio" -v own="$own" -v first="$first" -v last="$last" 'BEGIN {
-    printf "Goal: within 3 x of cat at 10,000 messages: %.1f x, %s.\n", ratio, ratio <= 3 ? "met" : "**not met**"
-    printf "GMime alone, with nothing of the reader: %.1f x cat; the reader: %.2f x GMime alone.\n", floor, own
+    printf "Goal: within 1.3 x of GMime alone at 10,000 messages: %.2f x, %s.\n", own, own <= 1.3 ? "met" : "**not met**"
+    printf "GMime alone, with nothing of the reader: %.1f x cat; the reader: %.1f x cat (earlier goal: within 3 x of cat, %s).\n",
+        floor, ratio, ratio <= 3 ? "met" : "not met"
     printf "Linear growth: %.2f x the time a message at 10,000 as at 1,250 (linear within 1.5 x: %s).\n",
         last / first, last / first <= 1.5 ? "yes" : "**no**"
 }'
+
+# Each peer into a folder of its own each run (made in the time measured,
+# removed after the peer's runs).
+munpack_all() { munpack -q -C "$(mktemp -d -p "$scratch/out")" "${split[@]}"; }
+ripmime_all() { ripmime --mailbox --unique_names -q -i "$scratch/10000.mbox" -d "$(mktemp -d -p "$scratch/out")"; }
+python_all() { /usr/bin/python3 "$repo/bench/save_attachments.py" "$scratch/10000.mbox" "$(mktemp -d -p "$scratch/out")"; }
+echo
+echo "What a group might use instead, on the same 10,000 messages, every attachment saved; medians of $rounds runs:"
+echo
+echo "| program | ms | ratio to velmoran-read --json |"
+echo "|---|---:|---:|"
+echo "| velmoran-read --json | $read_ms | 1.00 x |"
+for peer in "munpack (one file a message)|munpack_all" "ripmime --mailbox|ripmime_all" \
+            "Python's mailbox module (save_attachments.py)|python_all"; do
+    ms=$(median_ms "${peer#*|}")
+    rm -rf "$scratch/out" && mkdir "$scratch/out"
+    echo "| ${peer%|*} | $ms | $(awk -v p="$ms" -v r="$read_ms" 'BEGIN {printf "%.2f", p / r}') x |"
+done

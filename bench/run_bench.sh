@@ -13,7 +13,24 @@
 # on a 1,000-message folder of a local dovecot against mbsync
 # (read_imap_bench.py).
 # Writes BUILD_DIR/bench-runs.txt (one line per run) and BUILD_DIR/bench-table.md.
+# BENCH_PART=reader: only velmoran-read's three benchmarks (no X server, bus
+# or sound server), their tables to BUILD_DIR/bench-reader.md.
 set -euo pipefail
+
+if [ "${BENCH_PART:-}" = reader ]; then
+    repo=$(cd "$(dirname "$0")/.." && pwd)
+    {
+        echo "Machine: $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)," \
+             "$(nproc) cores, Linux $(uname -r), $(date -u '+%Y-%m-%d %H:%M UTC')"
+        echo
+        "$repo/bench/read_bench.sh" "$1"
+        echo
+        "$repo/bench/read_mail_bench.sh" "$1"
+        echo
+        /usr/bin/python3 "$repo/bench/read_imap_bench.py" "$1"
+    } | tee "$(realpath "$1")/bench-reader.md"
+    exit 0
+fi
 
 # A session bus of our own, as on a desktop; everything below runs inside it.
 if [ -z "${VELMORAN_BENCH_SESSION:-}" ]; then

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -23,7 +24,10 @@
 // while before it sleeps: the other is about to get there (a message takes
 // some 100 µs), and a thread that sleeps is woken on the core of the one
 // that wakes it when the other core is busy, so that the two would end up
-// taking turns on one core.
+// taking turns on one core. How long it looks adapts: it halves each time
+// the other did not come in time (the other is not running: the cores are
+// busy with other work, or the two share one) and doubles each time it
+// came while looking, up to 200 µs, tried again now and then.
 template <typename T> class MessageHandoff {
 public:
     // The maker's side: false when the handler is gone, the message dropped.
@@ -31,7 +35,7 @@ public:
     bool put(T&& item)
     {
         std::optional<T> spent;
-        AwaitBriefly([this] { return !full_.load(std::memory_order_acquire); });
+        AwaitBriefly([this] { return !full_.load(std::memory_order_acquire); }, makerLooks_);
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [this] { return !slot_ || closed_; });
         if (closed_)
@@ -59,7 +63,7 @@ public:
     // The handler's side: the next message, nullopt once the maker is done.
     std::optional<T> take()
     {
-        AwaitBriefly([this] { return full_.load(std::memory_order_acquire); });
+        AwaitBriefly([this] { return full_.load(std::memory_order_acquire); }, handlerLooks_);
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [this] { return slot_.has_value() || ended_; });
         if (!slot_) {
@@ -93,13 +97,29 @@ public:
     }
 
 private:
-    // Until `ready` or for at most Spin; the caller then looks under the lock.
-    template <typename Ready> static void AwaitBriefly(const Ready& ready)
+    // How long one side looks before it sleeps; each side's its own.
+    struct Looking {
+        std::chrono::nanoseconds budget = Longest;
+        unsigned waits = 0;
+    };
+    static constexpr std::chrono::nanoseconds Longest = std::chrono::microseconds(200);
+    static constexpr std::chrono::nanoseconds Shortest = std::chrono::microseconds(1);
+    static constexpr unsigned Retry = 64; // every so many waits the longest look again
+
+    // Until `ready` or for `looking`'s budget; the caller then looks under the lock.
+    template <typename Ready> static void AwaitBriefly(const Ready& ready, Looking& looking)
     {
-        constexpr std::chrono::microseconds Spin{200};
-        const auto until = std::chrono::steady_clock::now() + Spin;
-        while (!ready() && std::chrono::steady_clock::now() < until) {
+        if (ready())
+            return;
+        const auto budget = ++looking.waits % Retry == 0 ? Longest : looking.budget;
+        const auto until = std::chrono::steady_clock::now() + budget;
+        while (!ready()) {
+            if (std::chrono::steady_clock::now() >= until) {
+                looking.budget = std::max(looking.budget / 2, Shortest);
+                return;
+            }
         }
+        looking.budget = std::min(looking.budget * 2, Longest);
     }
 
     std::mutex mutex_;
@@ -107,6 +127,8 @@ private:
     std::optional<T> slot_;
     std::atomic<bool> full_ = false; // slot_ holds a message, for a look without the lock
     std::optional<T> spent_;
+    Looking makerLooks_;   // the maker's own
+    Looking handlerLooks_; // the handler's own
     bool ended_ = false;
     bool closed_ = false;
     std::exception_ptr failure_;
