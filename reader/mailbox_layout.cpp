@@ -1,7 +1,6 @@
 #include "mailbox_layout.h"
 
 #include <QByteArray>
-#include <QList>
 
 #include <algorithm>
 #include <array>
@@ -154,9 +153,8 @@ bool IsMonth(QByteArrayView token)
                                              "jul", "aug", "sep", "oct", "nov", "dec"};
     if (token.size() < 3)
         return false;
-    const QByteArray lower = token.first(3).toByteArray().toLower();
     for (const char* month : Months)
-        if (lower == month)
+        if (token.first(3).compare(QByteArrayView(month, 3), Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
@@ -430,19 +428,34 @@ bool LooksLikeSeparator(QByteArrayView line)
 {
     if (!line.startsWith("From "))
         return false;
-    const QList<QByteArray> tokens = line.sliced(5).toByteArray().simplified().split(' ');
     // A sender, then a date: a month's name, a time and a year among at most
-    // eight words ("Mon Dec 14 21:33:41 2026", "Mon Dec 14 21:33:41 +0000 2026").
-    if (tokens.size() < 4 || tokens.size() > 9 || tokens.front().isEmpty())
-        return false;
+    // eight words ("Mon Dec 14 21:33:41 2026", "Mon Dec 14 21:33:41 +0000 2026"),
+    // the words apart by any run of white space.
+    const auto space = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    };
+    const QByteArrayView rest = line.sliced(5);
+    int words = 0;
     bool month = false, time = false, year = false;
-    for (qsizetype i = 1; i < tokens.size(); ++i) {
-        const QByteArray& token = tokens.at(i);
-        month = month || IsMonth(token);
-        time = time || IsTime(token);
-        year = year || (token.size() == 4 && IsDigits(token));
+    for (qsizetype at = 0; at < rest.size();) {
+        if (space(rest[at])) {
+            ++at;
+            continue;
+        }
+        qsizetype end = at;
+        while (end < rest.size() && !space(rest[end]))
+            ++end;
+        const QByteArrayView token = rest.sliced(at, end - at);
+        if (++words > 9)
+            return false;
+        if (words > 1) {
+            month = month || IsMonth(token);
+            time = time || IsTime(token);
+            year = year || (token.size() == 4 && IsDigits(token));
+        }
+        at = end;
     }
-    return month && time && year;
+    return words >= 4 && month && time && year;
 }
 
 QByteArray Unescaped(QByteArrayView message)
