@@ -22,6 +22,7 @@ repo=$(cd "$(dirname "$0")/.." && pwd)
 rounds=${BENCH_READ_ROUNDS:-5}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+trap 'exit 1' INT TERM
 
 mkdir "$scratch/apps"
 "$build/tests/write_sample_apps" "$scratch/apps" 10000 1
@@ -70,20 +71,34 @@ awk -v ratio="$ratio" -v floor="$floor_ratio" -v own="$own" -v first="$first" -v
         last / first, last / first <= 1.5 ? "yes" : "**no**"
 }'
 
-# Each peer into a folder of its own each run (made in the time measured,
-# removed after the peer's runs).
-munpack_all() { munpack -q -C "$(mktemp -d -p "$scratch/out")" "${split[@]}"; }
-ripmime_all() { ripmime --mailbox --unique_names -q -i "$scratch/10000.mbox" -d "$(mktemp -d -p "$scratch/out")"; }
-python_all() { /usr/bin/python3 "$repo/bench/save_attachments.py" "$scratch/10000.mbox" "$(mktemp -d -p "$scratch/out")"; }
+# Each peer once (the mbox already read into the page cache above), into
+# an empty folder of its own, removed after it. Every attachment is kept:
+# ripmime's --unique_names numbers a name taken, as munpack does by itself.
+wall_ms() {
+    local start end
+    start=$(date +%s%N)
+    "$@" >/dev/null 2>&1 || true
+    end=$(date +%s%N)
+    awk -v t=$(((end - start) / 1000)) 'BEGIN {printf "%.1f", t / 1000}'
+}
 echo
-echo "What a group might use instead, on the same 10,000 messages, every attachment saved; medians of $rounds runs:"
+echo "What a group might use instead, on the same 10,000 messages, every attachment saved; one run each:"
 echo
-echo "| program | ms | ratio to velmoran-read --json |"
-echo "|---|---:|---:|"
-echo "| velmoran-read --json | $read_ms | 1.00 x |"
-for peer in "munpack (one file a message)|munpack_all" "ripmime --mailbox|ripmime_all" \
-            "Python's mailbox module (save_attachments.py)|python_all"; do
-    ms=$(median_ms "${peer#*|}")
-    rm -rf "$scratch/out" && mkdir "$scratch/out"
-    echo "| ${peer%|*} | $ms | $(awk -v p="$ms" -v r="$read_ms" 'BEGIN {printf "%.2f", p / r}') x |"
+echo "| program | ms | files written | ratio to velmoran-read --json |"
+echo "|---|---:|---:|---:|"
+echo "| velmoran-read --json (median above) | $read_ms | 0 | 1.00 x |"
+for peer in "munpack, one file a message|munpack -q -C" \
+            "ripmime --mailbox --unique_names|ripmime --mailbox --unique_names -q -i $scratch/10000.mbox -d" \
+            "Python's mailbox module (save_attachments.py)|/usr/bin/python3 $repo/bench/save_attachments.py $scratch/10000.mbox"; do
+    out="$scratch/out"
+    rm -rf "$out" && mkdir "$out"
+    read -r -a command <<<"${peer#*|}"
+    if [ "${command[0]}" = munpack ]; then
+        ms=$(wall_ms "${command[@]}" "$out" "${split[@]}")
+    else
+        ms=$(wall_ms "${command[@]}" "$out")
+    fi
+    files=$(find "$out" -type f | wc -l)
+    rm -rf "$out"
+    echo "| ${peer%|*} | $ms | $files | $(awk -v p="$ms" -v r="$read_ms" 'BEGIN {printf "%.2f", p / r}') x |"
 done
