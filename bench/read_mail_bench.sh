@@ -41,6 +41,8 @@ SPLIT
 mapfile -t split < <(ls "$scratch"/split/*.eml)
 
 
+echo "Load average before: $(cut -d' ' -f1-3 /proc/loadavg) (on the cores of $(nproc); the goal assumes two free ones)."
+echo
 echo "Reading an mbox: one message per application, attached in base64;" \
      "$(($(stat -c %s "$scratch/10000.mbox") / 1048576)) MiB at 10,000; medians of $rounds runs:"
 echo
@@ -61,6 +63,7 @@ for count in 1250 2500 5000 10000; do
     last=$per
 done
 echo
+echo "Load average after: $(cut -d' ' -f1-3 /proc/loadavg)."
 peak=$( { /usr/bin/time -f '%M' "$build/velmoran-read" --json "$scratch/10000.mbox" >/dev/null; } 2>&1 | tail -1)
 echo "Peak memory reading the 10,000-message mbox: $((peak / 1024)) MiB."
 awk -v ratio="$ratio" -v floor="$floor_ratio" -v own="$own" -v first="$first" -v last="$last" 'BEGIN {

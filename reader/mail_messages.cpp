@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <unistd.h>
 #include <utility>
 
@@ -734,8 +735,12 @@ MessagesRead ReadStream(const std::function<ObjectPtr<GMimeStream>()>& openFile,
 
 bool HasApplicationMarks(QByteArrayView bytes)
 {
-    return bytes.indexOf("a p p - f i l e") >= 0 ||
-           bytes.indexOf("E-Mail this application file to") >= 0;
+    // memmem: C's search, some times quicker here than QByteArrayView's.
+    const auto holds = [bytes](std::string_view mark) {
+        return !bytes.isEmpty() && ::memmem(bytes.data(), std::size_t(bytes.size()), mark.data(),
+                                            mark.size()) != nullptr;
+    };
+    return holds("a p p - f i l e") || holds("E-Mail this application file to");
 }
 
 ContentKind KindOfContent(QByteArrayView head)
