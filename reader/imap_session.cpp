@@ -230,7 +230,10 @@ std::string ImapSession::readResponse(Response& response)
 
 std::string ImapSession::command(const std::string& text, const Untagged& untagged)
 {
-    const std::string tag = "V" + std::to_string(++tag_);
+    // Appended rather than "V" + ...: g++ 12 at -O3 warns (-Wrestrict) on the
+    // inlined concatenation, a known false positive.
+    std::string tag = "V";
+    tag += std::to_string(++tag_);
     if (std::string problem = sendAll(tag + ' ' + text + "\r\n"); !problem.empty())
         return problem;
     for (;;) {
