@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -11,6 +10,7 @@
 #include <thread>
 #include <utility>
 
+#include "current_core.h"
 #include "run_interrupt.h"
 
 // Messages handed from the thread that makes them to the one that handles
@@ -24,10 +24,10 @@
 // while before it sleeps: the other is about to get there (a message takes
 // some 100 µs), and a thread that sleeps is woken on the core of the one
 // that wakes it when the other core is busy, so that the two would end up
-// taking turns on one core. How long it looks adapts: it halves each time
-// the other did not come in time (the other is not running: the cores are
-// busy with other work, or the two share one) and doubles each time it
-// came while looking, up to 200 µs, tried again now and then.
+// taking turns on one core. It looks only while the two run on different
+// cores: on one core, looking would only keep the other from running.
+// Every so many waits it looks all the same, so that the system can move
+// the other to a free core.
 template <typename T> class MessageHandoff {
 public:
     // The maker's side: false when the handler is gone, the message dropped.
@@ -35,9 +35,8 @@ public:
     bool put(T&& item)
     {
         std::optional<T> spent;
-        AwaitBriefly([this] { return !full_.load(std::memory_order_acquire); }, makerLooks_);
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return !slot_ || closed_; });
+        std::unique_lock lock = await([this] { return !full_.load(std::memory_order_acquire); },
+                                      [this] { return !slot_ || closed_; }, maker_, handler_);
         if (closed_)
             return false;
         slot_.emplace(std::move(item));
@@ -63,9 +62,9 @@ public:
     // The handler's side: the next message, nullopt once the maker is done.
     std::optional<T> take()
     {
-        AwaitBriefly([this] { return full_.load(std::memory_order_acquire); }, handlerLooks_);
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return slot_.has_value() || ended_; });
+        std::unique_lock lock =
+            await([this] { return full_.load(std::memory_order_acquire); },
+                  [this] { return slot_.has_value() || ended_; }, handler_, maker_);
         if (!slot_) {
             if (failure_)
                 std::rethrow_exception(std::exchange(failure_, nullptr));
@@ -97,29 +96,31 @@ public:
     }
 
 private:
-    // How long one side looks before it sleeps; each side's its own.
-    struct Looking {
-        std::chrono::nanoseconds budget = Longest;
-        unsigned waits = 0;
+    // One side: the core it last ran on, and how often it waited.
+    struct Side {
+        std::atomic<int> core = -1;
+        unsigned waits = 0; // its own thread's only
     };
-    static constexpr std::chrono::nanoseconds Longest = std::chrono::microseconds(200);
-    static constexpr std::chrono::nanoseconds Shortest = std::chrono::microseconds(1);
-    static constexpr unsigned Retry = 64; // every so many waits the longest look again
+    static constexpr std::chrono::microseconds Look{200};
+    static constexpr unsigned Retry = 64; // every so many waits it looks all the same
 
-    // Until `ready` or for `looking`'s budget; the caller then looks under the lock.
-    template <typename Ready> static void AwaitBriefly(const Ready& ready, Looking& looking)
+    // Looks for `ready` for a while, when `other` runs on another core, then
+    // waits under the lock until `done`; the lock held when it returns.
+    template <typename Ready, typename Done>
+    std::unique_lock<std::mutex> await(const Ready& ready, const Done& done, Side& own,
+                                       const Side& other)
     {
-        if (ready())
-            return;
-        const auto budget = ++looking.waits % Retry == 0 ? Longest : looking.budget;
-        const auto until = std::chrono::steady_clock::now() + budget;
-        while (!ready()) {
-            if (std::chrono::steady_clock::now() >= until) {
-                looking.budget = std::max(looking.budget / 2, Shortest);
-                return;
+        const int core = CurrentCore();
+        own.core.store(core, std::memory_order_relaxed);
+        if (!ready() && (++own.waits % Retry == 0 || core < 0 ||
+                         other.core.load(std::memory_order_relaxed) != core)) {
+            const auto until = std::chrono::steady_clock::now() + Look;
+            while (!ready() && std::chrono::steady_clock::now() < until) {
             }
         }
-        looking.budget = std::min(looking.budget * 2, Longest);
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, done);
+        return lock;
     }
 
     std::mutex mutex_;
@@ -127,8 +128,8 @@ private:
     std::optional<T> slot_;
     std::atomic<bool> full_ = false; // slot_ holds a message, for a look without the lock
     std::optional<T> spent_;
-    Looking makerLooks_;   // the maker's own
-    Looking handlerLooks_; // the handler's own
+    Side maker_;
+    Side handler_;
     bool ended_ = false;
     bool closed_ = false;
     std::exception_ptr failure_;
