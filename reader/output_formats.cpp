@@ -139,8 +139,11 @@ std::string JsonLine(const QString& path, const Application& application, const 
 std::string CsvHeader()
 {
     std::string out;
-    for (const Column& column : Columns())
-        out += (out.empty() ? "" : ",") + std::string(column.key);
+    for (const Column& column : Columns()) {
+        if (!out.empty())
+            out += ',';
+        out += column.key;
+    }
     out += "\r\n";
     return out;
 }
