@@ -287,7 +287,9 @@ void InputReading::saveAttachments(const MailMessage& message, const QString& wh
         if (problem.empty())
             problem = attachment.problem;
         if (problem.empty())
-            problem = AttachmentFolder::write(file, attachment.bytes);
+            problem = attachment.spooled
+                          ? AttachmentFolder::write(file, ::fileno(attachment.spooled.get()))
+                          : AttachmentFolder::write(file, attachment.bytes);
         if (!problem.empty())
             notes_.fail(ShownText(where) + ": " + ShownText(AttachmentText(attachment)) +
                         " not saved: " + problem);

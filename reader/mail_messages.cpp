@@ -207,12 +207,44 @@ bool IsAttachment(GMimePart* part)
            (type && !g_mime_content_type_is_type(type, "text", "*"));
 }
 
+// The part's content decoded into a file of no name, read from its start,
+// with its size; the attachment's problem when that could not be done.
+void Spool(GMimePart* part, Attachment& attachment)
+{
+    std::shared_ptr<std::FILE> file(std::tmpfile(), [](std::FILE* f) {
+        if (f)
+            std::fclose(f);
+    });
+    GMimeDataWrapper* content = g_mime_part_get_content(part);
+    if (!file || !content) {
+        attachment.problem = std::string("cannot hold it: ") + std::strerror(file ? EIO : errno);
+        attachment.size = DecodedSize(part);
+        return;
+    }
+    const int fd = ::fileno(file.get());
+    const ObjectPtr<GMimeStream> stream(g_mime_stream_fs_new(fd));
+    g_mime_stream_fs_set_owner(GMIME_STREAM_FS(stream.get()), FALSE);
+    const off_t size = g_mime_data_wrapper_write_to_stream(content, stream.get()) < 0 ||
+                               g_mime_stream_flush(stream.get()) != 0
+                           ? -1
+                           : ::lseek(fd, 0, SEEK_CUR);
+    if (size < 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
+        attachment.problem = std::string("cannot hold it: ") + std::strerror(errno);
+        attachment.size = DecodedSize(part);
+        return;
+    }
+    attachment.size = size;
+    attachment.spooled = std::move(file);
+}
+
 // `withBytes`: its content decoded and kept, to be saved; else only counted.
 Attachment AttachmentOf(GMimePart* part, bool withBytes)
 {
     Attachment attachment;
     attachment.name = FileName(part);
-    if (withBytes) {
+    if (withBytes && SentSize(part) > InMemoryAttachment) {
+        Spool(part, attachment);
+    } else if (withBytes) {
         try {
             attachment.bytes = Decoded(part);
             attachment.size = attachment.bytes.size();

@@ -37,6 +37,8 @@ public:
     static File newFile(const Folder& folder, const QString& name);
     // Writes `bytes` to `file`; empty when done, else why not.
     static std::string write(const File& file, QByteArrayView bytes);
+    // Writes what `from` holds from its offset on to its end to `file`.
+    static std::string write(const File& file, int from);
 
 private:
     std::string root_;

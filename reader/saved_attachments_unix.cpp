@@ -1,5 +1,6 @@
 #include "saved_attachments.h"
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -121,4 +122,21 @@ std::string AttachmentFolder::write(const File& file, QByteArrayView bytes)
         written += n;
     }
     return {};
+}
+
+std::string AttachmentFolder::write(const File& file, int from)
+{
+    std::array<char, 64 * 1024> buffer{};
+    for (;;) {
+        const ssize_t n = ::read(from, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::strerror(errno);
+        if (n == 0)
+            return {};
+        if (std::string problem = write(file, QByteArrayView(buffer.data(), qsizetype(n)));
+            !problem.empty())
+            return problem;
+    }
 }

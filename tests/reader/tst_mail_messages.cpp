@@ -5,6 +5,8 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -157,6 +159,7 @@ private slots:
     void attachmentBytes_data();
     void attachmentBytes();
     void stoppedInAMailbox();
+    void largeAttachmentSpooled();
     void lengthsPastTheEnd_data();
     void lengthsPastTheEnd();
     void kindOfContent_data();
@@ -440,6 +443,56 @@ void TestMailMessages::attachmentBytes()
         kept);
     QVERIFY2(read.problem.empty(), read.problem.c_str());
     QCOMPARE(seen, Count);
+}
+
+// An attachment sent larger than the bytes handed over in memory comes in
+// a file of no name, whole, read from its start; a small one beside it in
+// memory.
+void TestMailMessages::largeAttachmentSpooled()
+{
+    QByteArray large(qsizetype(InMemoryAttachment + 4096), Qt::Uninitialized);
+    for (qsizetype i = 0; i < large.size(); ++i)
+        large[i] = char((i * 7919) % 251);
+    const QByteArray zip = Entity("Content-Type: application/zip\r\n"
+                                  "Content-Disposition: attachment; filename=\"large.zip\"\r\n"
+                                  "Content-Transfer-Encoding: base64\r\n",
+                                  Base64Lines(large));
+    const QByteArray small = Entity("Content-Type: application/zip\r\n"
+                                    "Content-Disposition: attachment; filename=\"small.zip\"\r\n"
+                                    "Content-Transfer-Encoding: base64\r\n",
+                                    Base64Lines("small"));
+    QByteArray mbox;
+    for (const char* who : {"ann", "bo"})
+        mbox +=
+            QByteArray("From ") + who + "@example.org Sat Dec 19 12:00:00 2026\r\n" +
+            Message(QByteArray(who) + "@example.org",
+                    Multipart({Attached(AppFile(QString::fromLatin1(who)), "a.app"), zip, small},
+                              "b")) +
+            "\r\n";
+    int seen = 0;
+    const MessagesRead read = ReadMessages(
+        mbox, ContentKind::Mbox,
+        [&](MailMessage&& message, int) {
+            ++seen;
+            QCOMPARE(message.attachments.size(), std::size_t(2));
+            const Attachment& spooled = message.attachments.at(0);
+            QCOMPARE(spooled.name, QStringLiteral("large.zip"));
+            QCOMPARE(spooled.size, large.size());
+            QVERIFY(spooled.bytes.isEmpty());
+            QVERIFY(spooled.spooled);
+            QByteArray back;
+            std::array<char, 65536> buffer{};
+            for (std::size_t n;
+                 (n = std::fread(buffer.data(), 1, buffer.size(), spooled.spooled.get())) > 0;)
+                back.append(buffer.data(), qsizetype(n));
+            QVERIFY(back == large);
+            const Attachment& inMemory = message.attachments.at(1);
+            QVERIFY(!inMemory.spooled);
+            QCOMPARE(inMemory.bytes, QByteArray("small"));
+        },
+        true);
+    QVERIFY2(read.problem.empty(), read.problem.c_str());
+    QCOMPARE(seen, 2);
 }
 
 // What handles a message throws (a signal asked the run to stop): the
