@@ -164,12 +164,18 @@ WINDOWS_CACHE  := $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/velmoran/windows
 WINDOWS_DEPS    = $(shell tools/windows/deps-prefixes.sh)
 
 windows-deps: deps
-	@tools/windows/build-deps.sh
+	@tools/windows/build-deps.sh $(JOBS)
 
+# A build folder configured with other libraries' folders (a changed
+# recipe) is configured afresh: CMake keeps the packages it found before
+# (Qt6_DIR, ...) and would link the old ones.
 windows: windows-deps
-	@cmake -S $(WINDOWS_SOURCE) -B $(WINDOWS_DIR) -DCMAKE_BUILD_TYPE=Release \
+	@deps="$(WINDOWS_DEPS)"; fresh=; \
+	if [ -f $(WINDOWS_DIR)/CMakeCache.txt ] && [ "$$(sed -n 's/^VELMORAN_WINDOWS_DEPS:[A-Z]*=//p' \
+	    $(WINDOWS_DIR)/CMakeCache.txt)" != "$$deps" ]; then fresh=--fresh; fi; \
+	cmake $$fresh -S $(WINDOWS_SOURCE) -B $(WINDOWS_DIR) -DCMAKE_BUILD_TYPE=Release \
 	    -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/windows-toolchain.cmake \
-	    -DVELMORAN_WINDOWS_DEPS="$(WINDOWS_DEPS)" -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-s \
+	    -DVELMORAN_WINDOWS_DEPS="$$deps" -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-s \
 	    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 	@cmake --build $(WINDOWS_DIR) -j $(JOBS)
 	@/usr/bin/python3 tools/windows/make-zip.py $(WINDOWS_DIR)/velmoran-windows-x86_64.zip \
