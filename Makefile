@@ -153,7 +153,7 @@ resources: deps
 # Windows: the libraries (static Qt, libjpeg-turbo, libopenmpt, SDL2,
 # GoogleTest) built once from Debian's source packages into WINDOWS_CACHE,
 # outside the clone, and reused by every later build on this machine (the
-# first build took 14 minutes on 15 cores, 41 on two); then
+# first build costs about 2,700 CPU-seconds, Qt 2,030 of them); then
 # the Windows build in WINDOWS_DIR: one static velmoran.exe (stripped) and a
 # zip of it with its README.txt (packaging/windows), both the same bytes from
 # every build of one commit. WINDOWS_DEPS lists the libraries'
