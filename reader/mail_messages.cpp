@@ -621,16 +621,28 @@ MailMessage Read(GMimeMessage* mime, PartsHeld& held, PartCuts& cuts, bool attac
 ObjectPtr<GMimeStream> MessageStream(GMimeStream* file, const ReadAt& readAt,
                                      const MessageRange& range, QStringList& notes, PartCuts& parts)
 {
-    if (!range.escaped && !range.crlf)
+    // A message of up to a MiB is read in one read and parsed from memory:
+    // GMime would seek and read the file again for each window on it (its
+    // parts', each read twice), some 15 system calls a message.
+    constexpr qint64 InMemoryMessage = 1024 * 1024;
+    const bool asIs = !range.escaped && !range.crlf;
+    if (asIs && range.end - range.start > InMemoryMessage)
         return BoundedStream(file, readAt, range.start, range.end, notes, parts);
-    const ObjectPtr<GMimeStream> stream(g_mime_stream_substream(file, range.start, range.end));
-    const ObjectPtr<GMimeStream> memory(g_mime_stream_mem_new());
-    g_mime_stream_write_to_stream(stream.get(), memory.get());
-    const GByteArray* array = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(memory.get()));
-    const QByteArrayView bytes(reinterpret_cast<const char*>(array->data), qsizetype(array->len));
-    QByteArray message = range.escaped ? Unescaped(bytes) : bytes.toByteArray();
-    if (range.crlf)
-        message.replace("\r\n", "\n");
+    QByteArray message;
+    if (asIs) {
+        message.resize(qsizetype(range.end - range.start));
+        message.resize(std::max<qsizetype>(0, readAt(range.start, message.data(), message.size())));
+    } else {
+        const ObjectPtr<GMimeStream> stream(g_mime_stream_substream(file, range.start, range.end));
+        const ObjectPtr<GMimeStream> memory(g_mime_stream_mem_new());
+        g_mime_stream_write_to_stream(stream.get(), memory.get());
+        const GByteArray* array = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(memory.get()));
+        const QByteArrayView bytes(reinterpret_cast<const char*>(array->data),
+                                   qsizetype(array->len));
+        message = range.escaped ? Unescaped(bytes) : bytes.toByteArray();
+        if (range.crlf)
+            message.replace("\r\n", "\n");
+    }
     if (const auto bounded = CutLongFields(message)) {
         notes << CutNote(*bounded);
         message = bounded->head + message.sliced(bounded->headSize);
