@@ -285,8 +285,13 @@ ScannedHead ScanHeadAt(Window& window, qint64 at, const std::vector<QByteArray>&
 
 } // namespace
 
+// A field is never larger than the message it is in: a message of no more
+// than the bound has none to cut, and is not scanned.
+
 std::optional<BoundedHead> CutLongFields(QByteArrayView bytes)
 {
+    if (bytes.size() <= MaxHeaderField)
+        return std::nullopt;
     const HeadScan scan = ScanHead(bytes, true);
     if (!scan.overlong)
         return std::nullopt;
@@ -295,6 +300,8 @@ std::optional<BoundedHead> CutLongFields(QByteArrayView bytes)
 
 std::optional<BoundedHead> CutLongFields(const ReadAt& readAt, qint64 start, qint64 end)
 {
+    if (end - start <= MaxHeaderField)
+        return std::nullopt;
     // The head is read a piece at a time while no field is over the bound;
     // only a head that must be cut is read whole. Most heads fit a first,
     // small piece, read onto the stack.
@@ -351,6 +358,8 @@ std::vector<CutPartHead> CutLongPartFields(const ReadAt& readAt, qint64 start, q
                                            const BoundaryOf& boundaryOf)
 {
     std::vector<CutPartHead> cut;
+    if (end - start <= MaxHeaderField)
+        return cut;
     Window window(readAt, end);
     std::vector<QByteArray> boundaries; // "--" and each, the innermost last
     // Enters the multipart a head heads, if it is one.

@@ -16,6 +16,7 @@
 #include "flowed_text.h"
 #include "input_files.h"
 #include "message_handoff.h"
+#include "part_content.h"
 #include "rfc2231_name.h"
 
 namespace {
@@ -121,6 +122,8 @@ QByteArray Decoded(GMimePart* part)
     GMimeDataWrapper* content = g_mime_part_get_content(part);
     if (!content)
         return {};
+    if (std::optional<QByteArray> decoded = DecodedFromMemory(content))
+        return std::move(*decoded);
     const ObjectPtr<GMimeStream> memory(g_mime_stream_mem_new());
     g_mime_data_wrapper_write_to_stream(content, memory.get());
     const GByteArray* array = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(memory.get()));
@@ -614,12 +617,22 @@ MailMessage Read(GMimeMessage* mime, PartsHeld& held, PartCuts& cuts, bool attac
     return message;
 }
 
+// The bytes of the message being parsed from memory, kept from one message
+// to the next: a buffer of its own for each would cost an allocation (and
+// the allocator's tidying of its small free blocks) a message.
+struct ByteArrayUnref {
+    void operator()(GByteArray* array) const { g_byte_array_unref(array); }
+};
+using MessageBuffer = std::unique_ptr<GByteArray, ByteArrayUnref>;
+
 // One message of a file as GMime reads it: where it lies in the file, with
 // the "From " lines its mbox writer escaped given back and CR LF line ends
 // made LF (a part's quoted-printable "=0D" then decodes to one CR, as it
-// does from the same message stored with LF).
+// does from the same message stored with LF). A message read as it is
+// lies in `buffer`, which must outlive what is parsed from the stream.
 ObjectPtr<GMimeStream> MessageStream(GMimeStream* file, const ReadAt& readAt,
-                                     const MessageRange& range, QStringList& notes, PartCuts& parts)
+                                     const MessageRange& range, GByteArray* buffer,
+                                     QStringList& notes, PartCuts& parts)
 {
     // A message of up to a MiB is read in one read and parsed from memory:
     // GMime would seek and read the file again for each window on it (its
@@ -628,41 +641,53 @@ ObjectPtr<GMimeStream> MessageStream(GMimeStream* file, const ReadAt& readAt,
     const bool asIs = !range.escaped && !range.crlf;
     if (asIs && range.end - range.start > InMemoryMessage)
         return BoundedStream(file, readAt, range.start, range.end, notes, parts);
-    QByteArray message;
+    QByteArray message; // when it is not as it lies in the file
+    QByteArrayView bytes;
     if (asIs) {
-        message.resize(qsizetype(range.end - range.start));
-        message.resize(std::max<qsizetype>(0, readAt(range.start, message.data(), message.size())));
+        g_byte_array_set_size(buffer, guint(range.end - range.start));
+        const qsizetype got =
+            readAt(range.start, reinterpret_cast<char*>(buffer->data), qsizetype(buffer->len));
+        g_byte_array_set_size(buffer, guint(std::max<qsizetype>(0, got)));
+        bytes = QByteArrayView(reinterpret_cast<const char*>(buffer->data), qsizetype(buffer->len));
     } else {
         const ObjectPtr<GMimeStream> stream(g_mime_stream_substream(file, range.start, range.end));
         const ObjectPtr<GMimeStream> memory(g_mime_stream_mem_new());
         g_mime_stream_write_to_stream(stream.get(), memory.get());
         const GByteArray* array = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(memory.get()));
-        const QByteArrayView bytes(reinterpret_cast<const char*>(array->data),
-                                   qsizetype(array->len));
-        message = range.escaped ? Unescaped(bytes) : bytes.toByteArray();
+        const QByteArrayView sent(reinterpret_cast<const char*>(array->data),
+                                  qsizetype(array->len));
+        message = range.escaped ? Unescaped(sent) : sent.toByteArray();
         if (range.crlf)
             message.replace("\r\n", "\n");
+        bytes = message;
     }
-    if (const auto bounded = CutLongFields(message)) {
+    if (const auto bounded = CutLongFields(bytes)) {
         notes << CutNote(*bounded);
-        message = bounded->head + message.sliced(bounded->headSize);
+        message = bounded->head + bytes.sliced(bounded->headSize).toByteArray();
+        bytes = message;
     }
     if (const std::vector<CutPartHead> partHeads =
-            CutLongPartFields(BytesReader(message), 0, message.size(), MultipartBoundary);
+            CutLongPartFields(BytesReader(bytes), 0, bytes.size(), MultipartBoundary);
         !partHeads.empty()) {
         QByteArray cut;
         qsizetype from = 0;
         for (const CutPartHead& part : partHeads) {
-            cut += QByteArrayView(message).sliced(from, qsizetype(part.start) - from);
+            cut += bytes.sliced(from, qsizetype(part.start) - from);
             parts.push_back({cut.size(), part.bounded, part.multipart});
             cut += part.bounded.head;
             from = qsizetype(part.start + part.bounded.headSize);
         }
-        cut += QByteArrayView(message).sliced(from);
+        cut += bytes.sliced(from);
         message = std::move(cut);
+        bytes = message;
+    }
+    if (asIs && bytes.data() == reinterpret_cast<const char*>(buffer->data)) {
+        ObjectPtr<GMimeStream> stream(g_mime_stream_mem_new_with_byte_array(buffer));
+        g_mime_stream_mem_set_owner(GMIME_STREAM_MEM(stream.get()), FALSE);
+        return stream;
     }
     return ObjectPtr<GMimeStream>(
-        g_mime_stream_mem_new_with_buffer(message.constData(), size_t(message.size())));
+        g_mime_stream_mem_new_with_buffer(bytes.data(), size_t(bytes.size())));
 }
 
 // One message of a layout, read by GMime into plain data that no longer
@@ -674,7 +699,7 @@ struct Parsed {
 
 // `parser`: one for all the messages of a file, set to each in turn.
 Parsed ParseMessage(GMimeParser* parser, GMimeStream* file, gint64 size, const ReadAt& readAt,
-                    MessageRange range, bool attachmentBytes)
+                    GByteArray* buffer, MessageRange range, bool attachmentBytes)
 {
     // GMime reads a memory stream up to the bounds it is given: never past the data.
     if (size >= 0) {
@@ -684,7 +709,8 @@ Parsed ParseMessage(GMimeParser* parser, GMimeStream* file, gint64 size, const R
     try {
         QStringList headNotes;
         PartCuts parts;
-        const ObjectPtr<GMimeStream> stream = MessageStream(file, readAt, range, headNotes, parts);
+        const ObjectPtr<GMimeStream> stream =
+            MessageStream(file, readAt, range, buffer, headNotes, parts);
         g_mime_parser_init_with_stream(parser, stream.get());
         g_mime_parser_set_format(parser, GMIME_FORMAT_MESSAGE);
         const ObjectPtr<GMimeMessage> mime(g_mime_parser_construct_message(parser, nullptr));
@@ -730,10 +756,11 @@ MessagesRead ReadStream(const std::function<ObjectPtr<GMimeStream>()>& openFile,
     const auto make = [&](const std::function<bool(Parsed &&)>& put) {
         const ObjectPtr<GMimeStream> file = openFile();
         const gint64 size = g_mime_stream_length(file.get());
+        const MessageBuffer buffer(g_byte_array_new()); // outlives the parser's last stream
         const ObjectPtr<GMimeParser> parser(g_mime_parser_new());
         const auto parse = [&](const MessageRange& range) {
-            return put(
-                ParseMessage(parser.get(), file.get(), size, readAt, range, attachmentBytes));
+            return put(ParseMessage(parser.get(), file.get(), size, readAt, buffer.get(), range,
+                                    attachmentBytes));
         };
         if (mailbox) {
             layout = LayOut(readAt, kind, parse);
