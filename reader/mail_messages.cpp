@@ -15,6 +15,7 @@
 #include "bounded_head.h"
 #include "flowed_text.h"
 #include "input_files.h"
+#include "mail_leaves.h"
 #include "message_handoff.h"
 #include "part_content.h"
 #include "rfc2231_name.h"
@@ -130,31 +131,35 @@ QByteArray Decoded(GMimePart* part)
     return QByteArray(reinterpret_cast<const char*>(array->data), qsizetype(array->len));
 }
 
-std::optional<MailPart> ApplicationPart(GMimePart* part, int number)
+// A leaf's content type as an attachment's: "application/zip".
+QString TypeText(GMimePart* part)
 {
-    MailPart found;
-    found.number = number;
-    found.bytes = Decoded(part);
+    GMimeContentType* type = g_mime_object_get_content_type(GMIME_OBJECT(part));
+    const std::unique_ptr<gchar, CharsFree> mime(type ? g_mime_content_type_get_mime_type(type)
+                                                      : nullptr);
+    return mime ? Text(mime.get()).toLower() : QStringLiteral("application/octet-stream");
+}
+
+// What deciding the leaf `part` needs of its head; `attachment`: it is a
+// file the mail carried when it holds no application.
+LeafHead HeadOf(GMimePart* part, int number, bool attachment)
+{
+    LeafHead head;
+    head.number = number;
     GMimeObject* object = GMIME_OBJECT(part);
     GMimeContentType* type = g_mime_object_get_content_type(object);
-    const bool text = type && g_mime_content_type_is_type(type, "text", "plain");
-    if (text && IsOneOf(g_mime_object_get_content_type_parameter(object, "format"), {"flowed"})) {
-        const bool delSp =
-            IsOneOf(g_mime_object_get_content_type_parameter(object, "delsp"), {"yes"});
-        found.bytes = Unflowed(found.bytes, delSp);
-        found.notes << (delSp ? QStringLiteral("sent as format=flowed with DelSp: lines joined")
-                              : QStringLiteral("sent as format=flowed: lines joined"));
+    if (type && g_mime_content_type_is_type(type, "text", "plain") &&
+        IsOneOf(g_mime_object_get_content_type_parameter(object, "format"), {"flowed"})) {
+        head.flowed = true;
+        head.delSp = IsOneOf(g_mime_object_get_content_type_parameter(object, "delsp"), {"yes"});
     }
-    if (!HasApplicationMarks(found.bytes))
-        return std::nullopt;
-    const char* charset = g_mime_object_get_content_type_parameter(object, "charset");
-    if (IsOneOf(charset, {"utf-8", "utf8", "us-ascii"}) &&
-        !QByteArrayView(found.bytes).isValidUtf8())
-        found.notes << QStringLiteral(
-                           "labelled charset=%1, but its bytes are not: read as they are")
-                           .arg(QString::fromLatin1(charset));
-    found.name = FileName(part);
-    return found;
+    if (const char* charset = g_mime_object_get_content_type_parameter(object, "charset"))
+        head.charset = QByteArray(charset);
+    head.name = FileName(part);
+    head.attachment = attachment;
+    if (attachment)
+        head.type = TypeText(part);
+    return head;
 }
 
 // The part's content as sent, before its transfer encoding is undone, is
@@ -184,11 +189,6 @@ bool IsType(GMimeObject* object, const char* type, const char* subtype)
     return contentType && g_mime_content_type_is_type(contentType, type, subtype);
 }
 
-// Every leaf part, depth first in the message's order, without recursion:
-// a mail may nest its multiparts as deep as it likes. An HTML part that
-// stands beside another rendering of the same text (multipart/alternative,
-// as web mail sends a paste) is passed by when that other one holds the
-// application: it is the same application, marked up.
 // The bytes a part's content decodes to, counted without being kept.
 qint64 DecodedSize(GMimePart* part)
 {
@@ -259,11 +259,7 @@ Attachment AttachmentOf(GMimePart* part, bool withBytes)
     } else {
         attachment.size = DecodedSize(part);
     }
-    GMimeContentType* type = g_mime_object_get_content_type(GMIME_OBJECT(part));
-    const std::unique_ptr<gchar, CharsFree> mime(type ? g_mime_content_type_get_mime_type(type)
-                                                      : nullptr);
-    attachment.type =
-        mime ? Text(mime.get()).toLower() : QStringLiteral("application/octet-stream");
+    attachment.type = TypeText(part);
     return attachment;
 }
 
@@ -490,23 +486,22 @@ void NoteCutHead(GMimeObject* part, PartCuts* cuts, const QString& name, QString
         }
 }
 
-// `cuts`: the parts cut in the message's own stream.
-void CollectParts(GMimeObject* top, MailMessage& message, PartsHeld& held, PartCuts& cuts,
-                  bool attachmentBytes)
+// Every leaf part, depth first in the message's order, without recursion:
+// a mail may nest its multiparts as deep as it likes; into `leaves`, those
+// in memory to be decided later. `cuts`: the parts cut in the message's own
+// stream.
+void CollectParts(GMimeObject* top, MailMessage& message, std::vector<FoundLeaf>& found,
+                  PartsHeld& held, PartCuts& cuts, bool attachmentBytes)
 {
     struct Pending {
         GMimeObject* object;
         int depth;
-        GMimeObject* alternative; // the multipart/alternative it sits directly in
-        PartCuts* cuts;           // the parts cut in the stream it was parsed from
+        int alternative; // the multipart/alternative it sits directly in, numbered; -1: none
+        PartCuts* cuts;  // the parts cut in the stream it was parsed from
     };
-    struct Found {
-        GMimeObject* alternative;
-        bool html;
-    };
-    std::vector<Pending> pending{{top, 0, nullptr, &cuts}};
+    std::vector<Pending> pending{{top, 0, -1, &cuts}};
     std::vector<PartCuts*> allCuts{&cuts};
-    std::vector<Found> found; // beside message.parts
+    int alternatives = 0;
     int leaves = 0;
     int forwards = 0;
     bool tooDeep = false;
@@ -535,43 +530,42 @@ void CollectParts(GMimeObject* top, MailMessage& message, PartsHeld& held, PartC
                     allCuts.push_back(innerCuts);
                 if (inner)
                     pending.push_back(
-                        {g_mime_message_get_mime_part(inner), next.depth + 1, nullptr, innerCuts});
+                        {g_mime_message_get_mime_part(inner), next.depth + 1, -1, innerCuts});
                 continue;
             }
             GMimeMultipart* multipart = GMIME_MULTIPART(object);
-            GMimeObject* alternative =
-                IsType(object, "multipart", "alternative") ? object : nullptr;
+            const int alternative =
+                IsType(object, "multipart", "alternative") ? alternatives++ : -1;
             for (int i = g_mime_multipart_get_count(multipart) - 1; i >= 0; --i)
                 pending.push_back({g_mime_multipart_get_part(multipart, i), next.depth + 1,
                                    alternative, next.cuts});
         } else if (GMIME_IS_PART(object)) {
-            GMimePart* leaf = GMIME_PART(object);
-            const bool html = IsType(object, "text", "html");
-            std::optional<MailPart> part;
+            GMimePart* part = GMIME_PART(object);
+            FoundLeaf leaf;
+            leaf.alternative = next.alternative;
+            leaf.html = IsType(object, "text", "html");
             ++leaves;
             NoteCutHead(object, next.cuts, QStringLiteral("part %1").arg(leaves), message.notes);
-            if (SentSize(leaf) > MaxAppFileSize)
+            const bool attachment = IsAttachment(part) && !(leaf.html && next.alternative >= 0);
+            const gint64 sentSize = SentSize(part);
+            if (sentSize > MaxAppFileSize) {
                 tooLarge.push_back(leaves);
-            else
-                part = ApplicationPart(leaf, leaves);
-            if (part) {
-                message.parts.push_back(std::move(*part));
-                found.push_back({next.alternative, html});
-            } else if (IsAttachment(leaf) && !(html && next.alternative)) {
-                message.attachments.push_back(AttachmentOf(leaf, attachmentBytes));
+                if (attachment)
+                    leaf.attachment = AttachmentOf(part, attachmentBytes);
+            } else if (LeafHead head = HeadOf(part, leaves, attachment);
+                       const auto sent = sentSize <= InMemoryAttachment
+                                             ? SentInMemory(g_mime_part_get_content(part))
+                                             : std::nullopt) {
+                leaf.undecided =
+                    SentLeaf{std::move(head), sent->bytes.toByteArray(), sent->encoding};
+            } else {
+                leaf.part = ApplicationOf(Decoded(part), head);
+                if (!leaf.part && attachment)
+                    leaf.attachment = AttachmentOf(part, attachmentBytes);
             }
+            found.push_back(std::move(leaf));
         }
     }
-    std::vector<MailPart> kept;
-    for (std::size_t i = 0; i < found.size(); ++i) {
-        const auto beside = [&](const Found& other) {
-            return other.alternative == found.at(i).alternative && !other.html;
-        };
-        if (!found.at(i).html || !found.at(i).alternative ||
-            std::none_of(found.begin(), found.end(), beside))
-            kept.push_back(std::move(message.parts.at(i)));
-    }
-    message.parts = std::move(kept);
     // Heads cut of parts the walk names no number: multiparts, and parts
     // past the nesting bound.
     for (const PartCuts* inStream : allCuts)
@@ -594,7 +588,8 @@ void CollectParts(GMimeObject* top, MailMessage& message, PartsHeld& held, PartC
 
 // `held` gets what the parts read from while `mime` lives; `cuts`: the
 // parts cut in the stream it was parsed from.
-MailMessage Read(GMimeMessage* mime, PartsHeld& held, PartCuts& cuts, bool attachmentBytes)
+MailMessage Read(GMimeMessage* mime, std::vector<FoundLeaf>& leaves, PartsHeld& held,
+                 PartCuts& cuts, bool attachmentBytes)
 {
     MailMessage message;
     if (InternetAddressList* from = g_mime_message_get_from(mime)) {
@@ -613,7 +608,7 @@ MailMessage Read(GMimeMessage* mime, PartsHeld& held, PartCuts& cuts, bool attac
     }
     message.subject = Text(g_mime_message_get_subject(mime));
     message.messageId = Text(g_mime_message_get_message_id(mime));
-    CollectParts(g_mime_message_get_mime_part(mime), message, held, cuts, attachmentBytes);
+    CollectParts(g_mime_message_get_mime_part(mime), message, leaves, held, cuts, attachmentBytes);
     return message;
 }
 
@@ -693,7 +688,8 @@ ObjectPtr<GMimeStream> MessageStream(GMimeStream* file, const ReadAt& readAt,
 // One message of a layout, read by GMime into plain data that no longer
 // needs GMime: none when it is not a message.
 struct Parsed {
-    std::optional<MailMessage> message;
+    std::optional<MailMessage> message; // its parts and attachments once `leaves` are decided
+    std::vector<FoundLeaf> leaves;
     bool outOfMemory = false; // it did not fit in the memory left
 };
 
@@ -717,12 +713,13 @@ Parsed ParseMessage(GMimeParser* parser, GMimeStream* file, gint64 size, const R
         if (!mime)
             return {};
         PartsHeld held;
-        MailMessage message = Read(mime.get(), held, parts, attachmentBytes);
+        std::vector<FoundLeaf> leaves;
+        MailMessage message = Read(mime.get(), leaves, held, parts, attachmentBytes);
         message.notes = headNotes + message.notes;
         message.end = range.end;
-        return {std::move(message)};
+        return {std::move(message), std::move(leaves)};
     } catch (const std::bad_alloc&) {
-        return {std::nullopt, true};
+        return {std::nullopt, {}, true};
     }
 }
 
@@ -745,12 +742,26 @@ MessagesRead ReadStream(const std::function<ObjectPtr<GMimeStream>()>& openFile,
     std::vector<int> tooLarge;
     int number = 0;
     // `each` takes the message's data as it likes; what it leaves goes with `parsed`.
+    // Its leaves are decided here, on the thread that handles it, while
+    // GMime parses the next; what deciding them took from memory is given
+    // back here too.
     const auto handle = [&](Parsed& parsed) {
         ++number;
-        if (parsed.message)
+        if (parsed.message) {
+            try {
+                DecideLeaves(parsed.leaves, *parsed.message, attachmentBytes);
+            } catch (const std::bad_alloc&) {
+                parsed.message.reset();
+                parsed.outOfMemory = true;
+            }
+        }
+        if (parsed.message) {
             each(std::move(*parsed.message), numbered ? number : 0);
-        else
+            parsed.message->parts.clear();
+            parsed.message->attachments.clear();
+        } else {
             (parsed.outOfMemory ? tooLarge : unread).push_back(number);
+        }
     };
     // Every GMime object lives and goes on the thread that makes the messages.
     const auto make = [&](const std::function<bool(Parsed &&)>& put) {
