@@ -757,8 +757,8 @@ MessagesRead ReadStream(const std::function<ObjectPtr<GMimeStream>()>& openFile,
         }
         if (parsed.message) {
             each(std::move(*parsed.message), numbered ? number : 0);
-            parsed.message->parts.clear();
-            parsed.message->attachments.clear();
+            parsed.message->parts = {};
+            parsed.message->attachments = {};
         } else {
             (parsed.outOfMemory ? tooLarge : unread).push_back(number);
         }

@@ -16,7 +16,7 @@ constexpr std::array<char16_t, 32> HighCharacters = {
 
 bool IsHigh(char16_t c)
 {
-    return c >= 0x80 && c <= 0x9F;
+    return unsigned(c) - 0x80u < 0x20u;
 }
 
 // The character byte c of Windows-1252 stands for; '?' where it has none.
@@ -26,6 +26,47 @@ char16_t FromWindows1252(char16_t c)
         return c;
     const char16_t high = HighCharacters.at(c - 0x80);
     return high != 0 ? high : u'?';
+}
+
+// Calls handle(i) for each i below `size` that special(i) holds for. Most
+// characters are none: special() is asked of a block of them at once,
+// without a branch, so that the compiler can test the block in a few
+// instructions, and only a block that holds one is gone through.
+template <typename Special, typename Handle>
+void ForEachSpecial(qsizetype size, const Special& special, const Handle& handle)
+{
+    constexpr qsizetype Block = 32;
+    qsizetype i = 0;
+    for (; i + Block < size; i += Block) {
+        unsigned any = 0; // not a bool: GCC tests a block of those one at a time
+        for (qsizetype k = 0; k < Block; ++k)
+            any |= unsigned(special(i + k));
+        if (any == 0)
+            continue;
+        for (qsizetype k = 0; k < Block; ++k)
+            if (special(i + k))
+                handle(i + k);
+    }
+    for (; i < size; ++i)
+        if (special(i))
+            handle(i);
+}
+
+// Characters U+0080 to U+009F made what byte 0x80 to 0x9F of Windows-1252
+// stands for ('?' where it stands for none, and `replaced` set); whether
+// there was one.
+bool MapHighCharacters(QString& text, bool& replaced)
+{
+    char16_t* const characters = reinterpret_cast<char16_t*>(text.data());
+    bool found = false;
+    ForEachSpecial(
+        text.size(), [characters](qsizetype i) { return IsHigh(characters[i]); },
+        [&](qsizetype i) {
+            found = true;
+            characters[i] = FromWindows1252(characters[i]);
+            replaced = replaced || characters[i] == u'?';
+        });
+    return found;
 }
 
 qsizetype LineOf(QByteArrayView bytes, qsizetype offset)
@@ -114,15 +155,7 @@ std::optional<QString> Decode(QByteArrayView bytes, TextLines& result, bool& rep
         QString text = QString::fromUtf8(body);
         // Characters U+0080 to U+009F come from a re-encoding that took the
         // file for Latin-1; the bytes were Windows-1252.
-        bool latin1 = false;
-        for (QChar& c : text) {
-            if (IsHigh(c.unicode())) {
-                latin1 = true;
-                c = QChar(FromWindows1252(c.unicode()));
-                replaced = replaced || c == u'?';
-            }
-        }
-        if (latin1)
+        if (MapHighCharacters(text, replaced))
             result.notes << QStringLiteral("taken for Latin-1 when re-encoded: characters U+0080 "
                                            "to U+009F read as Windows-1252");
         if (const QStringList foreign = Unwritable(text); !foreign.isEmpty())
@@ -133,12 +166,7 @@ std::optional<QString> Decode(QByteArrayView bytes, TextLines& result, bool& rep
     }
     // Latin-1 for every byte, then the bytes where Windows-1252 differs.
     QString text = QString::fromLatin1(body);
-    for (QChar& c : text) {
-        if (IsHigh(c.unicode())) {
-            c = QChar(FromWindows1252(c.unicode()));
-            replaced = replaced || c == u'?';
-        }
-    }
+    MapHighCharacters(text, replaced);
     return text;
 }
 
@@ -168,16 +196,20 @@ TextLines SplitTextLines(QByteArrayView bytes)
 
     // Control characters, a CR that ends no line among them, are not text
     // the program writes: it writes '?' for them.
-    QChar* const characters = result.text.data();
+    char16_t* const characters = reinterpret_cast<char16_t*>(result.text.data());
     const qsizetype size = result.text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = characters[i].unicode();
-        if ((c < 0x20 || c == 0x7F) && c != u'\n' &&
-            !(c == u'\r' && i + 1 < size && characters[i + 1] == u'\n')) {
+    ForEachSpecial(
+        size,
+        [characters](qsizetype i) {
+            // A QString's characters end in a NUL: the last one has one after it.
+            const char16_t c = characters[i];
+            const bool crlf = (c == u'\r') & (characters[i + 1] == u'\n');
+            return ((c < 0x20) | (c == 0x7F)) & (c != u'\n') & !crlf;
+        },
+        [&](qsizetype i) {
             characters[i] = u'?';
             replaced = true;
-        }
-    }
+        });
 
     QStringView rest(result.text);
     qsizetype crlf = 0;
