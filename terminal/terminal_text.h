@@ -16,6 +16,8 @@ inline bool ActsOnTerminal(char32_t c)
 {
     if (c >= 0x20 && c < 0x7F)
         return false; // most of any text: checked first
+    if (c >= 0xA0 && c < 0x061C)
+        return false; // Latin-1's letters and the scripts after them
     return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || (c >= 0x200B && c <= 0x200F) ||
            (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x2069) || c == 0xFEFF ||
            (c >= 0xFFF9 && c <= 0xFFFB);
