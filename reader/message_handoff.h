@@ -40,9 +40,11 @@ public:
         if (closed_)
             return false;
         slot_.emplace(std::move(item));
-        full_.store(true, std::memory_order_release);
         spent = std::exchange(spent_, std::nullopt);
         lock.unlock();
+        // Told once the lock is free: the other side, looking, takes the
+        // lock as soon as it sees this, and would find it still held.
+        full_.store(true, std::memory_order_release);
         changed_.notify_all();
         return true;
     }
@@ -71,8 +73,8 @@ public:
             return std::nullopt;
         }
         std::optional<T> item = std::exchange(slot_, std::nullopt);
-        full_.store(false, std::memory_order_release);
         lock.unlock();
+        full_.store(false, std::memory_order_release);
         changed_.notify_all();
         return item;
     }
