@@ -12,3 +12,17 @@ median_ms() {
     done
     printf '%s\n' "${times[@]}" | sort -n | awk '{t[NR] = $1} END {printf "%.1f", t[int((NR + 1) / 2)] / 1000}'
 }
+
+# once_ms COMMAND...: the wall time of one run in milliseconds.
+once_ms() {
+    local start end
+    start=$(date +%s%N)
+    "$@" >/dev/null 2>&1 || true
+    end=$(date +%s%N)
+    awk -v t=$(((end - start) / 1000)) 'BEGIN {printf "%.1f", t / 1000}'
+}
+
+# median_of NUMBER...: their median (the lower middle one of an even count).
+median_of() {
+    printf '%s\n' "$@" | sort -g | awk '{t[NR] = $1} END {print t[int((NR + 1) / 2)]}'
+}

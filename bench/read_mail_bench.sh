@@ -4,10 +4,12 @@
 # the same mbox, to see the cost against reading the bytes and the time grow
 # with the count; and next to mime_floor, GMime alone as the reader uses it
 # (every message built, every part decoded, no application looked for), the
-# floor under any reader built on it. Medians of BENCH_READ_ROUNDS (5) runs
-# after one warm-up. The reader reads a mailbox on two threads (GMime's and
-# its own); its goal is 1.3 x GMime alone at 10,000 messages on this
-# machine's two cores. Then, on the same 10,000 messages, what a group might
+# floor under any reader built on it. Medians of BENCH_READ_ROUNDS (7) runs
+# after one warm-up, the three run in turn in each round, so that a slower
+# spell of a shared machine falls on all three alike; the ratio to GMime
+# alone is the median of each round's own. The reader reads a mailbox on
+# two threads (GMime's and its own); its goal is 1.3 x GMime alone at 10,000
+# messages on this machine's two cores. Then, on the same 10,000 messages, what a group might
 # use instead, each saving every attachment into a scratch folder: munpack
 # (given the messages as files of their own, as it reads one message a
 # file), ripmime --mailbox, and Python's mailbox module
@@ -19,7 +21,7 @@ set -euo pipefail
 
 build=$(realpath "$1")
 repo=$(cd "$(dirname "$0")/.." && pwd)
-rounds=${BENCH_READ_ROUNDS:-5}
+rounds=${BENCH_READ_ROUNDS:-7}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 trap 'exit 1' INT TERM
@@ -46,18 +48,29 @@ echo
 echo "Reading an mbox: one message per application, attached in base64;" \
      "$(($(stat -c %s "$scratch/10000.mbox") / 1048576)) MiB at 10,000; medians of $rounds runs:"
 echo
-echo "| messages | MiB | cat (ms) | GMime alone (ms) | velmoran-read --json (ms) | ratio to cat | GMime alone to cat | ratio to GMime alone | µs a message |"
+echo "| messages | MiB | cat (ms) | GMime alone (ms) | velmoran-read --json (ms) | ratio to cat | GMime alone to cat | ratio to GMime alone (median of the rounds') | µs a message |"
 echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
-first="" last="" ratio="" floor_ratio="" own=""
+first="" last="" ratio="" floor_ratio="" own="" spread=""
 for count in 1250 2500 5000 10000; do
     box="$scratch/$count.mbox"
-    cat_ms=$(median_ms cat "$box")
-    floor_ms=$(median_ms "$build/bench/mime_floor" "$box")
-    read_ms=$(median_ms "$build/velmoran-read" --json "$box")
+    once_ms cat "$box" >/dev/null
+    once_ms "$build/bench/mime_floor" "$box" >/dev/null
+    once_ms "$build/velmoran-read" --json "$box" >/dev/null
+    cats=() floors=() reads=() owns=()
+    for _ in $(seq "$rounds"); do
+        cats+=("$(once_ms cat "$box")")
+        floors+=("$(once_ms "$build/bench/mime_floor" "$box")")
+        reads+=("$(once_ms "$build/velmoran-read" --json "$box")")
+        owns+=("$(awk -v r="${reads[-1]}" -v f="${floors[-1]}" 'BEGIN {printf "%.3f", r / f}')")
+    done
+    cat_ms=$(median_of "${cats[@]}")
+    floor_ms=$(median_of "${floors[@]}")
+    read_ms=$(median_of "${reads[@]}")
     per=$(awk -v t="$read_ms" -v n="$count" 'BEGIN {printf "%.1f", t * 1000 / n}')
     ratio=$(awk -v r="$read_ms" -v c="$cat_ms" 'BEGIN {printf "%.1f", r / c}')
     floor_ratio=$(awk -v f="$floor_ms" -v c="$cat_ms" 'BEGIN {printf "%.1f", f / c}')
-    own=$(awk -v r="$read_ms" -v f="$floor_ms" 'BEGIN {printf "%.2f", r / f}')
+    own=$(awk -v r="$(median_of "${owns[@]}")" 'BEGIN {printf "%.2f", r}')
+    spread="$(printf '%s\n' "${owns[@]}" | sort -g | head -1) to $(printf '%s\n' "${owns[@]}" | sort -g | tail -1)"
     echo "| $count | $(($(stat -c %s "$box") / 1048576)) | $cat_ms | $floor_ms | $read_ms | $ratio x | $floor_ratio x | $own x | $per |"
     [ -n "$first" ] || first=$per
     last=$per
@@ -66,8 +79,8 @@ echo
 echo "Load average after: $(cut -d' ' -f1-3 /proc/loadavg)."
 peak=$( { /usr/bin/time -f '%M' "$build/velmoran-read" --json "$scratch/10000.mbox" >/dev/null; } 2>&1 | tail -1)
 echo "Peak memory reading the 10,000-message mbox: $((peak / 1024)) MiB."
-awk -v ratio="$ratio" -v floor="$floor_ratio" -v own="$own" -v first="$first" -v last="$last" 'BEGIN {
-    printf "Goal: within 1.3 x of GMime alone at 10,000 messages: %.2f x, %s.\n", own, own <= 1.3 ? "met" : "**not met**"
+awk -v ratio="$ratio" -v floor="$floor_ratio" -v own="$own" -v spread="$spread" -v first="$first" -v last="$last" 'BEGIN {
+    printf "Goal: within 1.3 x of GMime alone at 10,000 messages: %.2f x (the rounds %s), %s.\n", own, spread, own <= 1.3 ? "met" : "**not met**"
     printf "GMime alone, with nothing of the reader: %.1f x cat; the reader: %.1f x cat (earlier goal: within 3 x of cat, %s).\n",
         floor, ratio, ratio <= 3 ? "met" : "not met"
     printf "Linear growth: %.2f x the time a message at 10,000 as at 1,250 (linear within 1.5 x: %s).\n",
