@@ -77,7 +77,7 @@ void StartMime()
 ReadAt BytesReader(QByteArrayView bytes)
 {
     return [bytes](qint64 offset, char* buffer, qsizetype size) {
-        if (offset >= bytes.size())
+        if (offset >= bytes.size() || size <= 0)
             return qsizetype(0);
         const qsizetype n = std::min<qsizetype>(size, bytes.size() - qsizetype(offset));
         std::memcpy(buffer, bytes.data() + offset, size_t(n));
@@ -639,9 +639,12 @@ ObjectPtr<GMimeStream> MessageStream(GMimeStream* file, const ReadAt& readAt,
     QByteArray message; // when it is not as it lies in the file
     QByteArrayView bytes;
     if (asIs) {
+        // An empty array may have no memory at all to read into.
         g_byte_array_set_size(buffer, guint(range.end - range.start));
         const qsizetype got =
-            readAt(range.start, reinterpret_cast<char*>(buffer->data), qsizetype(buffer->len));
+            buffer->len > 0
+                ? readAt(range.start, reinterpret_cast<char*>(buffer->data), qsizetype(buffer->len))
+                : 0;
         g_byte_array_set_size(buffer, guint(std::max<qsizetype>(0, got)));
         bytes = QByteArrayView(reinterpret_cast<const char*>(buffer->data), qsizetype(buffer->len));
     } else {
