@@ -2,15 +2,12 @@
 # median_ms COMMAND...: the median wall time of the command in milliseconds,
 # over $rounds runs after one warm-up.
 median_ms() {
-    local times=() start end
+    local times=()
     "$@" >/dev/null 2>&1 || true
     for _ in $(seq "$rounds"); do
-        start=$(date +%s%N)
-        "$@" >/dev/null 2>&1 || true
-        end=$(date +%s%N)
-        times+=($(((end - start) / 1000)))
+        times+=("$(once_ms "$@")")
     done
-    printf '%s\n' "${times[@]}" | sort -n | awk '{t[NR] = $1} END {printf "%.1f", t[int((NR + 1) / 2)] / 1000}'
+    median_of "${times[@]}"
 }
 
 # once_ms COMMAND...: the wall time of one run in milliseconds.

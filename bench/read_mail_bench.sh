@@ -90,13 +90,6 @@ awk -v ratio="$ratio" -v floor="$floor_ratio" -v own="$own" -v spread="$spread" 
 # Each peer once (the mbox already read into the page cache above), into
 # an empty folder of its own, removed after it. Every attachment is kept:
 # ripmime's --unique_names numbers a name taken, as munpack does by itself.
-wall_ms() {
-    local start end
-    start=$(date +%s%N)
-    "$@" >/dev/null 2>&1 || true
-    end=$(date +%s%N)
-    awk -v t=$(((end - start) / 1000)) 'BEGIN {printf "%.1f", t / 1000}'
-}
 echo
 echo "What a group might use instead, on the same 10,000 messages, every attachment saved; one run each:"
 echo
@@ -110,9 +103,9 @@ for peer in "munpack, one file a message|munpack -q -C" \
     rm -rf "$out" && mkdir "$out"
     read -r -a command <<<"${peer#*|}"
     if [ "${command[0]}" = munpack ]; then
-        ms=$(wall_ms "${command[@]}" "$out" "${split[@]}")
+        ms=$(once_ms "${command[@]}" "$out" "${split[@]}")
     else
-        ms=$(wall_ms "${command[@]}" "$out")
+        ms=$(once_ms "${command[@]}" "$out")
     fi
     files=$(find "$out" -type f | wc -l)
     rm -rf "$out"

@@ -13,7 +13,6 @@
 #include <utility>
 
 #include "bounded_head.h"
-#include "flowed_text.h"
 #include "input_files.h"
 #include "mail_leaves.h"
 #include "message_handoff.h"
@@ -409,7 +408,7 @@ void NoteCutHead(GMimeObject* part, PartCuts* cuts, const QString& name, QString
 }
 
 // Every leaf part, depth first in the message's order, without recursion:
-// a mail may nest its multiparts as deep as it likes; into `leaves`, those
+// a mail may nest its multiparts as deep as it likes; into `found`, those
 // in memory to be decided later. `cuts`: the parts cut in the message's own
 // stream.
 void CollectParts(GMimeObject* top, MailMessage& message, std::vector<FoundLeaf>& found,
