@@ -165,6 +165,23 @@ tray_icon() {
     sleep 1 # the icon drawn into it
     read -r tx ty < <(xwininfo -id "$tray" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}')
 }
+# The icon's menu, opened with the right button: keys sent before it is up
+# would go elsewhere, and those that reach it late would pick another item.
+# It is a new window with a name (the notice's balloon has none).
+open_icon_menu() {
+    local before menu=""
+    before=$(xdotool search --onlyvisible --name '' 2>/dev/null | sort)
+    xdotool mousemove $((tx + 10)) $((ty + 10)) click 3
+    for _ in $(seq 100); do
+        for id in $(comm -13 <(echo "$before") <(xdotool search --onlyvisible --name '' 2>/dev/null | sort)); do
+            [ -n "$(xdotool getwindowname "$id" 2>/dev/null)" ] && menu=$id
+        done
+        [ -n "$menu" ] && break
+        sleep 0.1
+    done
+    [ -n "$menu" ] || fail "$1: the icon's menu did not open within 10 s (windows: $(visible_windows))"
+    sleep 0.3 # drawn and taking keys
+}
 
 # --- The whole questionnaire with the mouse; the notice's MAPI call. ---
 start_app full
@@ -247,8 +264,7 @@ for _ in $(seq 100); do [ -s "$work/velmoran.app" ] && break; sleep 0.1; done
 cmp "$work/velmoran.app" "$expected" || fail "keyboard only: velmoran.app differs from what the Linux build writes"
 pass "the keyboard alone (Enter, Tab, Space) leads from begin to finish and writes the same velmoran.app"
 tray_icon keys
-xdotool mousemove $((tx + 10)) $((ty + 10)) click 3 # the icon's menu
-sleep 1
+open_icon_menu keys
 xdotool key Down Down Down Return # Attach, Show file, (line), Dismiss
 wait_for_exit "the notice, dismissed from its menu"
 [ ! -e "$scratch/mapi" ] || fail "dismissing the notice attached the file: $(cat "$scratch/mapi")"
